@@ -1,0 +1,30 @@
+#ifndef COMMON_HOST_ANDROID_LOG_H_
+#define COMMON_HOST_ANDROID_LOG_H_
+
+// Stand-in for the Android log on other hosts: same declaration, and an
+// implementation that writes logcat-style lines to standard error.
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef enum android_LogPriority {
+  ANDROID_LOG_UNKNOWN = 0,
+  ANDROID_LOG_DEFAULT,
+  ANDROID_LOG_VERBOSE,
+  ANDROID_LOG_DEBUG,
+  ANDROID_LOG_INFO,
+  ANDROID_LOG_WARN,
+  ANDROID_LOG_ERROR,
+  ANDROID_LOG_FATAL,
+  ANDROID_LOG_SILENT,
+} android_LogPriority;
+
+int __android_log_print(int prio, const char* tag, const char* fmt, ...)
+    __attribute__((format(printf, 3, 4)));
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif  // COMMON_HOST_ANDROID_LOG_H_

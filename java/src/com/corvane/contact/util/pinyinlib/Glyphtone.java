@@ -1,0 +1,58 @@
+package com.corvane.contact.util.pinyinlib;
+
+import java.io.FileDescriptor;
+
+/**
+ * Pinyin readings of Chinese characters from a sectioned dictionary that the
+ * app hands over as a region of an open file, and the initial consonant of a
+ * Hangul syllable.
+ *
+ * <p>Calling order: {@link #InitLib} once; {@link #GetPinyinStr} any number of
+ * times; {@link #Release} when done; {@link #InitLib} again to load another
+ * dictionary. The dictionary is process-wide, so these three are synchronized
+ * on this class. {@link #GetHanyul} needs no dictionary and may be called from
+ * any thread at any time.
+ */
+public final class Glyphtone {
+    static {
+        System.loadLibrary("Glyphtone");
+    }
+
+    /** Answer of {@link #GetPinyinStr} before {@link #InitLib} or after {@link #Release}. */
+    public static final String NOT_INITIALISED = "please call InitLib";
+    /** Answer of {@link #GetPinyinStr} for a character the dictionary does not hold. */
+    public static final String NOT_FOUND = "error";
+
+    private Glyphtone() {}
+
+    /**
+     * Loads the dictionary in the region [offset, offset + length) of the open
+     * file {@code fd}; the library duplicates the descriptor, so the caller may
+     * close its own afterwards. While a dictionary is loaded, further calls
+     * change nothing: call {@link #Release} first to load another.
+     *
+     * @return 0 when a dictionary is loaded and accepted; -1 when {@code fd}
+     *     holds no descriptor, the file cannot be opened, or the loaded
+     *     dictionary was rejected (its lookups then answer "error")
+     */
+    public static synchronized native int InitLib(FileDescriptor fd, int offset, int length);
+
+    /**
+     * Every reading of the character {@code code}, most common first. A
+     * character stored without readings gives one null element. Otherwise a
+     * one-element array: {@code "error"} when the character is not in the
+     * dictionary (or it was rejected), {@code "please call InitLib"} when no
+     * dictionary is loaded.
+     */
+    public static synchronized native String[] GetPinyinStr(int code);
+
+    /** Unloads the dictionary, closing its file; harmless when none is loaded. */
+    public static synchronized native void Release();
+
+    /**
+     * The initial consonant of a precomposed Hangul syllable (U+AC00..U+D7A3)
+     * as its Hangul Compatibility Jamo letter (U+3131..U+314E), or -1 for any
+     * other code.
+     */
+    public static native int GetHanyul(int code);
+}

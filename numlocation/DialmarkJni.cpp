@@ -1,0 +1,94 @@
+// JNI bridge of com.corvane.contact.util.phonenuminfo.Dialmark: converts
+// Java values, calls the registry and PhoneNumTool, and nothing else.
+#include <android/log.h>
+#include <jni.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+#include "JniSupport.h"
+#include "PhoneNumTool.h"
+#include "Registry.h"
+
+namespace {
+
+constexpr int kNoDescriptor = 101;
+const char kInitTag[] = "initFileHandlerNative";
+const char kMobileTag[] = "seachMobileNumNative";
+
+bool FitsInt32(jlong v) { return v >= INT32_MIN && v <= INT32_MAX; }
+
+// Sets element i to the text, or to "" when it is null. False when the VM
+// could not make the string.
+bool SetText(JNIEnv* env, jobjectArray array, jsize i, const char* text) {
+  jstring s = NewStringFromText(env, text != nullptr ? text : "");
+  if (s == nullptr) return false;
+  env->SetObjectArrayElement(array, i, s);
+  env->DeleteLocalRef(s);
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jint JNICALL Java_com_corvane_contact_util_phonenuminfo_Dialmark_initFileHandlerNative(
+    JNIEnv* env, jclass, jint kind, jobject fd, jlong offset, jlong length, jint key) {
+  int number = -1;
+  if (!GetDescriptorNumber(env, fd, &number)) return kNoDescriptor;
+  int duplicate = dup(number);
+  __android_log_print(ANDROID_LOG_INFO, kInitTag, "1946");
+  // Cutting a 64-bit offset or length to 32 bits would read another region.
+  if (!FitsInt32(offset) || !FitsInt32(length)) {
+    if (duplicate >= 0) close(duplicate);
+    return kRefused;
+  }
+  return InitFileHandler(kind, duplicate, static_cast<int32_t>(offset), static_cast<int32_t>(length), key);
+}
+
+JNIEXPORT jstring JNICALL Java_com_corvane_contact_util_phonenuminfo_Dialmark_seachPhoneNumNative(
+    JNIEnv* env, jclass, jstring number) {
+  if (number == nullptr) return env->NewStringUTF("");
+  const char* chars = env->GetStringUTFChars(number, nullptr);
+  if (chars == nullptr) return nullptr;
+  char* text = PhoneNumTool::SearchPhone(chars, pAreaFile, AreaFileOffset, AreaFileLen);
+  env->ReleaseStringUTFChars(number, chars);
+  jstring result = NewStringFromText(env, text != nullptr ? text : "");
+  delete[] text;
+  return result;
+}
+
+JNIEXPORT jobjectArray JNICALL Java_com_corvane_contact_util_phonenuminfo_Dialmark_seachMobileNumNative(
+    JNIEnv* env, jclass, jstring number, jint key) {
+  jclass stringClass = env->FindClass("java/lang/String");
+  if (stringClass == nullptr) return nullptr;
+  jobjectArray result = env->NewObjectArray(2, stringClass, nullptr);
+  env->DeleteLocalRef(stringClass);
+  if (result == nullptr) return nullptr;
+
+  HaoduanFile* table = FindHaoduanFile(key);
+  char* cardType = nullptr;
+  char* city = nullptr;
+  if (table == nullptr) {
+    __android_log_print(ANDROID_LOG_INFO, kMobileTag, "not found  haoduan init file with %d", key);
+  } else if (number != nullptr) {
+    const char* chars = env->GetStringUTFChars(number, nullptr);
+    if (chars == nullptr) return nullptr;
+    PhoneNumTool::SearchMobileEx(chars, &cardType, &city, table->pFile, table->mOffset, table->mLen,
+                                 pCardtypeFile, CardtypeFileOffset, CardtypeFileLen, pCityFile,
+                                 CityFileOffset, CityFileLen);
+    env->ReleaseStringUTFChars(number, chars);
+  }
+  bool ok = SetText(env, result, 0, cardType) && SetText(env, result, 1, city);
+  delete[] cardType;
+  delete[] city;
+  return ok ? result : nullptr;
+}
+
+JNIEXPORT void JNICALL Java_com_corvane_contact_util_phonenuminfo_Dialmark_ReleaseNative(JNIEnv*, jclass) {
+  __android_log_print(ANDROID_LOG_INFO, kMobileTag, "ReleaseNative Start");
+  Release();
+  __android_log_print(ANDROID_LOG_INFO, kMobileTag, "ReleaseNative End");
+}
+
+}  // extern "C"

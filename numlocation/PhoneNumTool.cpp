@@ -1,0 +1,180 @@
+#include "PhoneNumTool.h"
+
+#include <cstring>
+#include <new>
+
+#include "Coding.h"
+#include "Digits.h"
+
+MemBuff mBuff;
+
+namespace {
+
+constexpr unsigned char kCR = 0x0D;
+constexpr unsigned char kLF = 0x0A;
+constexpr int32_t kKeyedPad = 4;     // zero bytes behind a keyed region
+constexpr int32_t kHaoduanPad = 12;  // zero bytes behind a haoduan region
+constexpr int32_t kRecordSize = 5;
+constexpr int32_t kMobileInitSize = 51200;
+
+// Reads up to `length` bytes of the region into mBuff, which is asked for
+// length + pad bytes. Returns the number of bytes read, 0 for none: a null
+// stream, a negative length, no buffer, a failed seek or an empty read.
+// Bytes past the read count are not cleared here; readers treat every byte
+// at or past it as zero.
+int32_t ReadRegion(FILE* stream, int32_t offset, int32_t length, int32_t pad, unsigned char** out) {
+  if (stream == nullptr || length < 0) return 0;
+  if (length > INT32_MAX - pad) return 0;  // length + pad must not overflow
+  unsigned char* buf = mBuff.GetBuff(length + pad);
+  if (buf == nullptr) return 0;
+  // A failed seek would leave the shared file position wherever it is.
+  if (fseek(stream, offset, SEEK_SET) != 0) return 0;
+  size_t got = fread(buf, 1, static_cast<size_t>(length), stream);
+  *out = buf;
+  return static_cast<int32_t>(got);
+}
+
+char* CopyText(const unsigned char* begin, size_t len) {
+  char* text = new (std::nothrow) char[len + 1];
+  if (text == nullptr) return nullptr;
+  std::memcpy(text, begin, len);
+  text[len] = '\0';
+  return text;
+}
+
+// The keyed scan over a region of `length` bytes of which the first `got`
+// were read. Records are key, text, CR LF; keys are binary, so the scan
+// never looks for a line end inside a key.
+char* ScanKeyed(const unsigned char* key, int32_t keySize, FILE* stream, int32_t offset, int32_t length) {
+  unsigned char* b = nullptr;
+  const int32_t got = ReadRegion(stream, offset, length, kKeyedPad, &b);
+  if (got <= 0) return nullptr;
+  // Every byte the scan can touch past `got` lies within 8 bytes of it (a
+  // record starts at most one byte past it); clear those, not the region.
+  const int32_t tail = length + kKeyedPad - got;
+  std::memset(b + got, 0, static_cast<size_t>(tail < 8 ? tail : 8));
+
+  int32_t r = 0;
+  for (;;) {
+    if (std::memcmp(b + r, key, static_cast<size_t>(keySize)) == 0) {
+      int32_t t = r + keySize;
+      int32_t e = t;
+      // The text ends at CR or LF, at the region's end, and at the first
+      // zero byte, which ends the returned text anyway (missing bytes are zero).
+      while (e < length && b[e] != kCR && b[e] != kLF && b[e] != 0) ++e;
+      return CopyText(b + t, static_cast<size_t>(e > t ? e - t : 0));
+    }
+    int32_t s = r + keySize;
+    while (s < length) {
+      if (s >= got) {  // only zeros remain: no line end before the region's end
+        s = length;
+        break;
+      }
+      if (b[s] == kCR || b[s + 1] == kLF) break;
+      ++s;
+    }
+    if (s >= length - 2) return nullptr;  // the next record would start at or past the end
+    r = s + 2;
+  }
+}
+
+inline unsigned char ByteAt(const unsigned char* b, int32_t got, int32_t i) { return i < got ? b[i] : 0; }
+
+// Segment number of record p; bytes the read did not deliver count as zero.
+int SegmentAt(const unsigned char* b, int32_t got, int32_t p) {
+  int32_t at = p * kRecordSize;
+  if (at + 1 < got) return PhoneNumTool::GetNum4(b + at);
+  unsigned char rec[2] = {ByteAt(b, got, at), ByteAt(b, got, at + 1)};
+  return PhoneNumTool::GetNum4(rec);
+}
+
+// Bisection over `count` records for `value`; the record position or -1.
+// Only whole records can be found: the bytes behind the last one are never
+// taken for a record.
+int32_t FindSegment(const unsigned char* b, int32_t got, int32_t count, int32_t value) {
+  if (count <= 0) return -1;
+  int32_t lo = 0;
+  int32_t hi = count;
+  int32_t p = (value >= 0 && value < count) ? value : count / 2;
+  for (;;) {
+    int seg = SegmentAt(b, got, p);
+    if (seg == value) return p;
+    if (value < seg) {
+      hi = p;
+    } else {
+      lo = p;
+    }
+    if (hi - lo <= 1) break;
+    p = lo + (hi - lo) / 2;
+  }
+  if (SegmentAt(b, got, lo) == value) return lo;
+  if (hi < count && SegmentAt(b, got, hi) == value) return hi;
+  return -1;
+}
+
+}  // namespace
+
+char* PhoneNumTool::GetCityByAreaCode(int32_t areaCode, FILE* stream, int32_t offset, int32_t length) {
+  unsigned char key[4];
+  EncodeFixed32LE(key, areaCode);
+  return ScanKeyed(key, 4, stream, offset, length);
+}
+
+char* PhoneNumTool::GetCardType(const unsigned char* key, FILE* stream, int32_t offset, int32_t length) {
+  return ScanKeyed(key, 2, stream, offset, length);
+}
+
+char* PhoneNumTool::GetCity(const unsigned char* key, FILE* stream, int32_t offset, int32_t length) {
+  return ScanKeyed(key, 2, stream, offset, length);
+}
+
+char* PhoneNumTool::SearchPhone(const char* number, FILE* stream, int32_t offset, int32_t length) {
+  if (number == nullptr) return nullptr;
+  return GetCityByAreaCode(ParseLeadingInt(number), stream, offset, length);
+}
+
+int PhoneNumTool::GetNum4(const unsigned char* record) {
+  return ((static_cast<int>(record[0]) << 8) | record[1]) >> 2;
+}
+
+void PhoneNumTool::GetHaoduan(const char* number, char* prefix, char* digits) {
+  int i = 0;
+  for (; i < 3 && number[i] != '\0'; ++i) prefix[i] = number[i];
+  prefix[i] = '\0';
+  int j = 0;
+  if (i == 3) {
+    for (; j < 4 && number[3 + j] != '\0'; ++j) digits[j] = number[3 + j];
+  }
+  digits[j] = '\0';
+}
+
+int PhoneNumTool::SearchMobileEx(const char* number, char** cardType, char** city, FILE* haoduanFile,
+                                 int32_t haoduanOffset, int32_t haoduanLen, FILE* cardtypeFile,
+                                 int32_t cardtypeOffset, int32_t cardtypeLen, FILE* cityFile,
+                                 int32_t cityOffset, int32_t cityLen) {
+  mBuff.mInitSize = kMobileInitSize;
+  char prefix[4];
+  char digits[5];
+  GetHaoduan(number, prefix, digits);
+  const int32_t value = ParseLeadingInt(digits);
+
+  unsigned char* b = nullptr;
+  const int32_t got = ReadRegion(haoduanFile, haoduanOffset, haoduanLen, kHaoduanPad, &b);
+  if (got <= 0) return 0;
+  const int32_t p = FindSegment(b, got, haoduanLen / kRecordSize, value);
+  if (p < 0) return 0;
+
+  // Copy the record out: the two lookups below reuse (and may replace) mBuff.
+  unsigned char rec[kRecordSize];
+  for (int32_t i = 0; i < kRecordSize; ++i) rec[i] = ByteAt(b, got, p * kRecordSize + i);
+  const unsigned char cityKey[2] = {static_cast<unsigned char>(rec[1] & 0x03), rec[2]};
+  const unsigned char cardKey[2] = {rec[4], static_cast<unsigned char>(rec[3] != 0 ? 1 : 0)};
+
+  char* cityText = GetCity(cityKey, cityFile, cityOffset, cityLen);
+  char* cardText = GetCardType(cardKey, cardtypeFile, cardtypeOffset, cardtypeLen);
+  *cardType = cardText;
+  *city = cityText;
+  return 1;
+}
+
+void PhoneNumTool::Release() { mBuff.Release(); }

@@ -1,0 +1,100 @@
+#include "Registry.h"
+
+#include <unistd.h>
+
+#include <new>
+
+#include "PhoneNumTool.h"
+
+FILE* pAreaFile = nullptr;
+int32_t AreaFileOffset = 0;
+int32_t AreaFileLen = 0;
+FILE* pCardtypeFile = nullptr;
+int32_t CardtypeFileOffset = 0;
+int32_t CardtypeFileLen = 0;
+FILE* pCityFile = nullptr;
+int32_t CityFileOffset = 0;
+int32_t CityFileLen = 0;
+HaoduanFileNode* pInitHaoduanFileList = nullptr;
+
+namespace {
+
+int Refuse(int fd) {
+  // Nothing else refers to a refused descriptor; close it so it cannot leak.
+  if (fd >= 0) close(fd);
+  return kRefused;
+}
+
+int RegisterSingle(FILE** slot, int32_t* slotOffset, int32_t* slotLen, int fd, int32_t offset,
+                   int32_t length) {
+  if (*slot != nullptr) return Refuse(fd);
+  *slotOffset = offset;
+  *slotLen = length;
+  *slot = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+  return *slot != nullptr ? kRegistered : Refuse(fd);
+}
+
+int RegisterHaoduan(int fd, int32_t offset, int32_t length, int32_t key) {
+  FILE* stream = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+  if (stream == nullptr) return Refuse(fd);
+  HaoduanFile* file = new (std::nothrow) HaoduanFile{key, stream, offset, length};
+  HaoduanFileNode* node = file != nullptr ? new (std::nothrow) HaoduanFileNode{file, nullptr} : nullptr;
+  if (node == nullptr) {
+    delete file;
+    fclose(stream);  // closes fd
+    return kRefused;
+  }
+  // The first table stays the head; later ones go directly behind it.
+  if (pInitHaoduanFileList == nullptr) {
+    pInitHaoduanFileList = node;
+  } else {
+    node->pNext = pInitHaoduanFileList->pNext;
+    pInitHaoduanFileList->pNext = node;
+  }
+  return kRegistered;
+}
+
+void CloseSlot(FILE** slot) {
+  if (*slot != nullptr) fclose(*slot);
+  *slot = nullptr;
+}
+
+}  // namespace
+
+int InitFileHandler(int kind, int fd, int32_t offset, int32_t length, int32_t key) {
+  switch (kind) {
+    case kAreaTable:
+      return RegisterSingle(&pAreaFile, &AreaFileOffset, &AreaFileLen, fd, offset, length);
+    case kCardtypeTable:
+      return RegisterSingle(&pCardtypeFile, &CardtypeFileOffset, &CardtypeFileLen, fd, offset, length);
+    case kCityTable:
+      return RegisterSingle(&pCityFile, &CityFileOffset, &CityFileLen, fd, offset, length);
+    case kHaoduanTable:
+      return RegisterHaoduan(fd, offset, length, key);
+    default:
+      return Refuse(fd);
+  }
+}
+
+HaoduanFile* FindHaoduanFile(int32_t key) {
+  for (HaoduanFileNode* node = pInitHaoduanFileList; node != nullptr; node = node->pNext) {
+    if (node->pHaoduanFile->mKey == key) return node->pHaoduanFile;
+  }
+  return nullptr;
+}
+
+void Release() {
+  CloseSlot(&pAreaFile);
+  CloseSlot(&pCardtypeFile);
+  CloseSlot(&pCityFile);
+  HaoduanFileNode* node = pInitHaoduanFileList;
+  while (node != nullptr) {
+    HaoduanFileNode* next = node->pNext;
+    fclose(node->pHaoduanFile->pFile);
+    delete node->pHaoduanFile;
+    delete node;
+    node = next;
+  }
+  pInitHaoduanFileList = nullptr;
+  PhoneNumTool::Release();
+}

@@ -1,0 +1,223 @@
+#include "Chinese2PinyinManager.h"
+
+#include <android/log.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstring>
+#include <new>
+
+#include "Coding.h"
+#include "PinyinDict.h"
+
+using namespace pinyindict;
+
+Chinese2PinyinManager* Chinese2PinyinManager::sInstance = nullptr;
+
+namespace {
+
+const char kTag[] = "Glyphtone_Native";
+constexpr int32_t kInitBuffSize = 10240;
+
+// Reads one little-endian int32; 0 when the stream holds fewer than 4 bytes.
+int32_t ReadInt32(FILE* stream) {
+  unsigned char b[4];
+  return fread(b, 1, sizeof(b), stream) == sizeof(b) ? DecodeFixed32LE(b) : 0;
+}
+
+// A section length that is negative or beyond int32 means "no data".
+int32_t SectionLength(int64_t end, int32_t offset) {
+  int64_t len = end - offset;
+  return (len < 0 || len > INT32_MAX) ? -1 : static_cast<int32_t>(len);
+}
+
+}  // namespace
+
+Chinese2PinyinManager* Chinese2PinyinManager::Instance(FILE* stream, int32_t offset, int32_t length) {
+  if (sInstance != nullptr) return sInstance;
+  Chinese2PinyinManager* manager = new (std::nothrow) Chinese2PinyinManager;
+  if (manager == nullptr) return nullptr;
+  sInstance = manager;
+  int result = manager->Init(stream, offset, length);
+  __android_log_print(ANDROID_LOG_INFO, kTag, "Instance out Init = %d", result);
+  return sInstance;
+}
+
+int Chinese2PinyinManager::Init(FILE* stream, int32_t offset, int32_t length) {
+  __android_log_print(ANDROID_LOG_INFO, kTag, "Init in");
+  mDataSize = length;
+  mDataOffset = offset;
+  pFile = stream;
+  __android_log_print(ANDROID_LOG_INFO, kTag, "file size=%d ", length);
+
+  struct stat st;
+  if (fstat(fileno(stream), &st) == 0 && S_ISREG(st.st_mode)) mStreamSize = st.st_size;
+
+  // A failed seek reads nothing: the version stays 0 and is rejected.
+  if (fseek(stream, offset, SEEK_SET) != 0) return -1;
+  int32_t version = ReadInt32(stream);
+  if (version != kVersion) return -1;
+  mBaseCode = ReadInt32(stream);
+  mSectionCount = ReadInt32(stream);
+  if (mSectionCount < kMinSections || mSectionCount > kMaxSections) return -1;
+
+  Section* sections = new (std::nothrow) Section[mSectionCount]();
+  if (sections == nullptr) return -1;
+  pSections = sections;
+  mBuff.mInitSize = kInitBuffSize;
+  const int32_t indexSize = kIndexEntrySize * mSectionCount;
+  unsigned char* buf = mBuff.GetBuff(indexSize);
+  size_t numRead = buf != nullptr ? fread(buf, 1, static_cast<size_t>(indexSize), stream) : 0;
+  PaserHeadBuff(buf, static_cast<int32_t>(numRead), pSections, mSectionCount);
+  __android_log_print(ANDROID_LOG_INFO, kTag, "Init out");
+  return mSectionCount;
+}
+
+int Chinese2PinyinManager::PaserHeadBuff(const unsigned char* bytes, int32_t numRead, Section* sections,
+                                         int32_t count) {
+  // Only whole entries that were read describe sections; the rest hold no code.
+  int32_t whole = numRead / kIndexEntrySize;
+  if (whole > count) whole = count;
+  for (int32_t i = 0; i < count; ++i) {
+    Section& s = sections[i];
+    s = Section{};
+    if (i < whole) {
+      const unsigned char* e = bytes + kIndexEntrySize * i;
+      s.mWord0 = DecodeFixed32LE(e);
+      s.mHanziCount = DecodeFixed32LE(e + 4);
+      s.mStartCode = DecodeFixed32LE(e + 8);
+      s.mEndCode = DecodeFixed32LE(e + 12);
+      s.mOffset = DecodeFixed32LE(e + 16);
+    } else {
+      s.mStartCode = 1;
+      s.mEndCode = 0;
+      s.mLength = -1;
+    }
+  }
+  for (int32_t i = 0; i < whole; ++i) {
+    int64_t end = i + 1 < whole ? sections[i + 1].mOffset : mDataSize;
+    sections[i].mLength = SectionLength(end, sections[i].mOffset);
+  }
+  return 1;
+}
+
+PinyinNode* Chinese2PinyinManager::GetPinyin(int32_t code) {
+  if (pSections == nullptr) return nullptr;
+  for (int32_t i = 0; i < mSectionCount; ++i) {
+    Section* s = &pSections[i];
+    if (s->mStartCode <= code && code <= s->mEndCode) return SearchPyInSection(s, code);
+  }
+  return nullptr;
+}
+
+PinyinNode* Chinese2PinyinManager::SearchPyInSection(Section* section, int32_t code) {
+  if (section->pHanzis == nullptr) {
+    LoadSection(section);
+    if (section->pHanzis == nullptr) return nullptr;
+  }
+  int64_t position = static_cast<int64_t>(code) - section->mStartCode;
+  if (position < 0 || position >= section->mLoadedCount) return nullptr;
+  return section->pHanzis[position].pPinyin;
+}
+
+int Chinese2PinyinManager::LoadSection(Section* section) {
+  // Bytes worth reading: the section length, cut to what the stream holds.
+  const int64_t start = static_cast<int64_t>(mDataOffset) + section->mOffset;
+  int64_t want = section->mLength;
+  if (start < 0 || start > LONG_MAX) want = 0;
+  if (mStreamSize >= 0 && want > mStreamSize - start) want = mStreamSize - start;
+  if (want < kSectionHeaderSize) want = 0;
+
+  // Each entry takes at least 3 bytes, so no more records than that can be filled.
+  int64_t records = want > 0 ? (want - kSectionHeaderSize) / kEntryHeadSize : 0;
+  if (records > section->mHanziCount) records = section->mHanziCount;
+  if (records < 0) records = 0;
+  // Set before the read: the section counts as loaded whatever the read yields.
+  section->pHanzis = new (std::nothrow) Hanzi[records]();
+  if (section->pHanzis == nullptr) return 0;
+  section->mLoadedCount = static_cast<int32_t>(records);
+  if (want == 0) return 1;
+
+  unsigned char* buf = mBuff.GetBuff(static_cast<int32_t>(want));
+  if (buf == nullptr) return 1;
+  if (fseek(pFile, static_cast<long>(start), SEEK_SET) != 0) return 1;
+  size_t got = fread(buf, 1, static_cast<size_t>(want), pFile);
+  return PaserSectionBuff(buf, static_cast<int32_t>(got), section);
+}
+
+int Chinese2PinyinManager::PaserSectionBuff(const unsigned char* bytes, int32_t length, Section* section) {
+  int32_t cursor = kSectionHeaderSize;
+  for (int32_t k = 0; k < section->mLoadedCount && length - cursor >= kEntryHeadSize; ++k) {
+    const int32_t count = bytes[cursor + 2];
+    // An entry that runs past the data ends the parse; nothing of it is kept.
+    int32_t end = cursor + kEntryHeadSize;
+    bool fits = true;
+    for (int32_t i = 0; i < count && fits; ++i) {
+      fits = end < length;
+      if (fits) end += 1 + bytes[end];
+      fits = fits && end <= length;
+    }
+    if (!fits) break;
+
+    Hanzi& hanzi = section->pHanzis[k];
+    hanzi.mCode = static_cast<int32_t>(static_cast<uint32_t>(mBaseCode) +
+                                       static_cast<uint32_t>(static_cast<int32_t>(DecodeFixed16LE(bytes + cursor))));
+    PinyinNode* head = new (std::nothrow) PinyinNode{nullptr, nullptr};
+    if (head == nullptr) break;
+    hanzi.pPinyin = head;
+    int32_t at = cursor + kEntryHeadSize;
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t len = bytes[at];
+      char* text = new (std::nothrow) char[len + 1];
+      PinyinNode* node = nullptr;
+      if (text != nullptr && head->pStr != nullptr) node = new (std::nothrow) PinyinNode{text, head->pNext};
+      if (text == nullptr || (head->pStr != nullptr && node == nullptr)) {
+        delete[] text;
+        return 1;
+      }
+      std::memcpy(text, bytes + at + 1, static_cast<size_t>(len));
+      text[len] = '\0';
+      // The first reading heads the list; each later one goes right behind it.
+      if (head->pStr == nullptr) {
+        head->pStr = text;
+      } else {
+        head->pNext = node;
+      }
+      at += 1 + len;
+    }
+    cursor = end;
+  }
+  return 1;
+}
+
+void Chinese2PinyinManager::Release() {
+  if (pFile != nullptr) fclose(pFile);
+  mBuff.Release();
+  pFile = nullptr;
+  if (pSections != nullptr) {
+    for (int32_t i = 0; i < mSectionCount; ++i) FreeSection(&pSections[i]);
+    delete[] pSections;
+    pSections = nullptr;
+  }
+  Chinese2PinyinManager* self = sInstance;
+  sInstance = nullptr;
+  delete self;
+}
+
+void Chinese2PinyinManager::FreeSection(Section* section) {
+  if (section->pHanzis == nullptr) return;
+  for (int32_t i = 0; i < section->mLoadedCount; ++i) FreeHanzi(&section->pHanzis[i]);
+  delete[] section->pHanzis;
+  section->pHanzis = nullptr;
+}
+
+void Chinese2PinyinManager::FreeHanzi(Hanzi* hanzi) {
+  PinyinNode* node = hanzi->pPinyin;
+  while (node != nullptr) {
+    PinyinNode* next = node->pNext;
+    delete[] node->pStr;
+    delete node;
+    node = next;
+  }
+  hanzi->pPinyin = nullptr;
+}

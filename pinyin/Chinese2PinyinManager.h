@@ -1,0 +1,66 @@
+#ifndef PINYIN_CHINESE2PINYINMANAGER_H_
+#define PINYIN_CHINESE2PINYINMANAGER_H_
+
+#include <cstdint>
+#include <cstdio>
+
+#include "MemBuff.h"
+
+struct PinyinNode {
+  char* pStr;  // one reading; null only in the lone node of a character without readings
+  PinyinNode* pNext;
+};
+
+struct Hanzi {
+  int32_t mCode;  // base code plus code offset; kept, never used by lookups
+  PinyinNode* pPinyin;  // null where the section data held no entry
+};
+
+struct Section {
+  int32_t mWord0;
+  int32_t mHanziCount;
+  int32_t mStartCode;
+  int32_t mEndCode;
+  int32_t mOffset;  // from the dictionary start
+  int32_t mLength;  // includes the 6-byte section header; negative: no data
+  Hanzi* pHanzis;   // null until loaded
+  int32_t mLoadedCount;  // records in pHanzis: at most mHanziCount, at most what the data can hold
+};
+
+// The one pinyin dictionary of the process. Reads the header and index at
+// Init, each section on its first lookup, and owns the stream from Init on.
+class Chinese2PinyinManager {
+ public:
+  Section* pSections = nullptr;  // null unless Init accepted the header
+  FILE* pFile = nullptr;
+  int32_t mDataSize = 0;
+  int32_t mDataOffset = 0;
+  int32_t mBaseCode = 0;
+  int32_t mSectionCount = 0;
+  MemBuff mBuff;
+  int64_t mStreamSize = -1;  // bytes in the stream, -1 when unknown; bounds section reads
+
+  static Chinese2PinyinManager* sInstance;
+
+  // The manager, made and initialised on the first call; later calls return
+  // it untouched and do not take `stream` over. Null only when no memory.
+  static Chinese2PinyinManager* Instance(FILE* stream, int32_t offset, int32_t length);
+
+  // Section count on success, -1 when the header is rejected.
+  int Init(FILE* stream, int32_t offset, int32_t length);
+  // Head of the character's reading list, or null.
+  PinyinNode* GetPinyin(int32_t code);
+  // Closes the stream, frees everything and destroys this manager.
+  void Release();
+
+  bool Accepted() const { return pSections != nullptr; }
+
+  int PaserHeadBuff(const unsigned char* bytes, int32_t numRead, Section* sections, int32_t count);
+  int LoadSection(Section* section);
+  int PaserSectionBuff(const unsigned char* bytes, int32_t length, Section* section);
+  PinyinNode* SearchPyInSection(Section* section, int32_t code);
+  static void FreeSection(Section* section);
+  static void FreeHanzi(Hanzi* hanzi);
+};
+
+#endif  // PINYIN_CHINESE2PINYINMANAGER_H_
