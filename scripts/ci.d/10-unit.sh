@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Release build of everything, then every test registered with CTest
+# (native unit tests, Java end-to-end tests, tool tests).
+set -euo pipefail
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build
+ctest --test-dir build --output-on-failure -j2
