@@ -1,0 +1,114 @@
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Digits.h"
+#include "MemBuff.h"
+#include "Mutf8.h"
+
+TEST(MemBuffTest, FirstAllocationTakesAtLeastInitSizeAndGrowsExactly) {
+  MemBuff b;
+  EXPECT_EQ(b.pBuff, nullptr);
+  unsigned char* first = b.GetBuff(100);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(b.mSize, 1024);
+  EXPECT_EQ(b.GetBuff(1024), first);
+  std::memset(first, 'x', 1024);
+  EXPECT_EQ(b.GetBuff(10), first);
+  EXPECT_EQ(first[1023], 'x');  // contents survive a request that fits
+  ASSERT_NE(b.GetBuff(1025), nullptr);
+  EXPECT_EQ(b.mSize, 1025);  // exact size, no headroom
+  EXPECT_EQ(b.mInitSize, 1024);
+}
+
+TEST(MemBuffTest, LargeFirstRequestRaisesInitSizeForLaterFirstAllocations) {
+  MemBuff b;
+  b.GetBuff(10240);
+  EXPECT_EQ(b.mSize, 10240);
+  EXPECT_EQ(b.mInitSize, 10240);
+  b.Release();
+  EXPECT_EQ(b.pBuff, nullptr);
+  EXPECT_EQ(b.mSize, 0);
+  b.GetBuff(10);
+  EXPECT_EQ(b.mSize, 10240);
+}
+
+TEST(MemBuffTest, InitSizeTakesEffectOnlyAfterRelease) {
+  MemBuff b;
+  b.GetBuff(1);
+  b.mInitSize = 51200;
+  b.GetBuff(1025);
+  EXPECT_EQ(b.mSize, 1025);
+  b.Release();
+  b.GetBuff(1);
+  EXPECT_EQ(b.mSize, 51200);
+  b.Release();
+  b.GetBuff(60000);
+  EXPECT_EQ(b.mSize, 60000);
+}
+
+TEST(MemBuffTest, NonPositiveSizesAndRepeatedRelease) {
+  MemBuff b;
+  b.Release();
+  b.Release();
+  EXPECT_EQ(b.mSize, 0);
+  ASSERT_NE(b.GetBuff(0), nullptr);
+  EXPECT_EQ(b.mSize, 1024);
+  unsigned char* held = b.pBuff;
+  EXPECT_EQ(b.GetBuff(-5), held);
+  EXPECT_EQ(b.mSize, 1024);
+}
+
+TEST(ParseLeadingIntTest, FollowsAtoiSyntaxAndSaturates) {
+  struct Case {
+    const char* text;
+    int32_t value;
+  } cases[] = {
+      {"010", 10},
+      {"10", 10},
+      {" \t\n10x", 10},
+      {"+7", 7},
+      {"-123", -123},
+      {"1a23", 1},
+      {"abc", 0},
+      {"", 0},
+      {"- 5", 0},
+      {"2147483647", INT32_MAX},
+      {"2147483648", INT32_MAX},
+      {"99999999999999999999999", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"-2147483649", INT32_MIN},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseLeadingInt(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(Mutf8Test, ValidTextPassesAndMalformedBytesAreRepaired) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"abc", "abc"},
+      {"\xE4\xB8\xAD", "\xE4\xB8\xAD"},                                  // U+4E2D
+      {"\xC0\x80", "\xC0\x80"},                                          // U+0000 as modified UTF-8 spells it
+      {"\xED\xA1\x80\xED\xB0\x80", "\xED\xA1\x80\xED\xB0\x80"},          // surrogate pair
+      {"\xF0\xA0\x80\x80", "\xED\xA1\x80\xED\xB0\x80"},                  // U+20000 from 4-byte UTF-8
+      {"a\xF0\x9F\x98\x80z", "a\xED\xA0\xBD\xED\xB8\x80z"},              // U+1F600
+      {"\x80", "\xEF\xBF\xBD"},                                          // stray continuation
+      {"\xFF", "\xEF\xBF\xBD"},
+      {"\xE4\xB8" "a", "\xEF\xBF\xBD\xEF\xBF\xBD" "a"},                  // truncated sequence
+      {"\xC1\x81", "\xEF\xBF\xBD\xEF\xBF\xBD"},                          // overlong
+      {"\xE0\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},          // overlong
+      {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // above U+10FFFF
+      {"\xF0\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},          // 4-byte lead cut short
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsModifiedUtf8(c.in), std::strcmp(c.in, c.out) == 0) << c.in;
+    char* repaired = ToModifiedUtf8(c.in);
+    ASSERT_NE(repaired, nullptr);
+    EXPECT_EQ(std::string(repaired), std::string(c.out));
+    EXPECT_TRUE(IsModifiedUtf8(repaired));
+    delete[] repaired;
+  }
+}

@@ -1,0 +1,292 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Chinese2PinyinManager.h"
+#include "TestFiles.h"
+
+namespace {
+
+using Readings = std::vector<std::string>;
+
+// One section as laid out in the file; an absent entry is not written at all.
+struct SectionSpec {
+  int32_t first;
+  int32_t last;
+  std::vector<Readings> entries;  // stored order
+  int32_t count = -1;             // character count; -1: entries.size()
+  int32_t word0 = 0;
+};
+
+Bytes Entry(int32_t base, int32_t code, const Readings& stored) {
+  Bytes b = Le16(static_cast<int16_t>(code - base));
+  b.push_back(static_cast<char>(stored.size()));
+  for (const std::string& r : stored) b += static_cast<char>(r.size()) + r;
+  return b;
+}
+
+// A dictionary laid out back to back: header, index, sections.
+Bytes Dictionary(int32_t base, const std::vector<SectionSpec>& sections) {
+  Bytes data;
+  std::vector<int32_t> offsets;
+  int32_t at = 12 + 20 * static_cast<int32_t>(sections.size());
+  for (const SectionSpec& s : sections) {
+    offsets.push_back(at);
+    Bytes sec(6, '\0');
+    for (size_t i = 0; i < s.entries.size(); ++i) sec += Entry(base, s.first + static_cast<int32_t>(i), s.entries[i]);
+    data += sec;
+    at += static_cast<int32_t>(sec.size());
+  }
+  Bytes out = Le32(1) + Le32(base) + Le32(static_cast<int32_t>(sections.size()));
+  for (size_t i = 0; i < sections.size(); ++i) {
+    const SectionSpec& s = sections[i];
+    out += Le32(s.word0) + Le32(s.count >= 0 ? s.count : static_cast<int32_t>(s.entries.size())) + Le32(s.first) +
+           Le32(s.last) + Le32(offsets[i]);
+  }
+  return out + data;
+}
+
+// The 58-byte example dictionary.
+const unsigned char kExample[] = {
+    0x01, 0x00, 0x00, 0x00, 0x00, 0x4E, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x4E, 0x00, 0x00, 0x01, 0x4E, 0x00, 0x00, 0x20, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x02, 0x79, 0x69, 0x01,
+    0x00, 0x02, 0x04, 0x64, 0x69, 0x6E, 0x67, 0x05, 0x7A, 0x68, 0x65, 0x6E, 0x67,
+};
+
+std::optional<Readings> List(const PinyinNode* head) {
+  if (head == nullptr) return std::nullopt;
+  Readings r;
+  for (const PinyinNode* n = head; n != nullptr; n = n->pNext) r.push_back(n->pStr != nullptr ? n->pStr : "<null>");
+  return r;
+}
+
+// Counts the bytes a stream serves, to see what a lookup touches.
+struct CountingStream {
+  explicit CountingStream(const Bytes& bytes) : file(bytes) {
+    fd = file.OpenFd();
+    cookie_io_functions_t io = {&Read, nullptr, &Seek, &Close};
+    stream = fopencookie(this, "rb", io);
+    setvbuf(stream, nullptr, _IONBF, 0);  // no read-ahead hides what was asked for
+  }
+  static ssize_t Read(void* c, char* buf, size_t size) {
+    auto* self = static_cast<CountingStream*>(c);
+    ssize_t n = read(self->fd, buf, size);
+    if (n > 0) self->bytes += n;
+    return n;
+  }
+  static int Seek(void* c, off64_t* pos, int whence) {
+    off_t r = lseek(static_cast<CountingStream*>(c)->fd, *pos, whence);
+    if (r < 0) return -1;
+    *pos = r;
+    return 0;
+  }
+  static int Close(void* c) { return close(static_cast<CountingStream*>(c)->fd); }
+  TempFile file;
+  int fd = -1;
+  long bytes = 0;  // bytes served to the reader
+  FILE* stream = nullptr;
+};
+
+class PinyinManagerTest : public ::testing::Test {
+ protected:
+  ~PinyinManagerTest() override {
+    if (Chinese2PinyinManager::sInstance != nullptr) Chinese2PinyinManager::sInstance->Release();
+  }
+
+  // Loads `dict` placed at offset 17 of a larger file; returns the log lines.
+  std::string Load(const Bytes& dict, int32_t length = -1) {
+    file_.reset(new TempFile(Junk(17) + dict + Junk(5)));
+    ::testing::internal::CaptureStderr();
+    mgr_ = Chinese2PinyinManager::Instance(file_->OpenStream(), 17,
+                                           length >= 0 ? length : static_cast<int32_t>(dict.size()));
+    return ::testing::internal::GetCapturedStderr();
+  }
+  std::optional<Readings> Get(int32_t code) { return List(mgr_->GetPinyin(code)); }
+
+  std::unique_ptr<TempFile> file_;
+  Chinese2PinyinManager* mgr_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PinyinManagerTest, ReadsTheExampleDictionary) {
+  const std::string log = Load(Bytes(reinterpret_cast<const char*>(kExample), sizeof(kExample)));
+  EXPECT_EQ(log,
+            "I/Glyphtone_Native: Init in\n"
+            "I/Glyphtone_Native: file size=58 \n"
+            "I/Glyphtone_Native: Init out\n"
+            "I/Glyphtone_Native: Instance out Init = 1\n");
+  ASSERT_TRUE(mgr_->Accepted());
+  EXPECT_EQ(mgr_->pSections[0].mLength, 26);
+  EXPECT_EQ(mgr_->pSections[0].pHanzis, nullptr);  // nothing read before the first lookup
+  EXPECT_EQ(Get(0x4E00), (Readings{"yi"}));
+  EXPECT_EQ(Get(0x4E01), (Readings{"ding", "zheng"}));
+  EXPECT_EQ(Get(0x4E02), std::nullopt);
+  EXPECT_EQ(Get(0x4DFF), std::nullopt);
+}
+
+TEST_F(PinyinManagerTest, RejectedHeadersKeepTheStreamAndAnswerNothing) {
+  const Bytes body = Le32(0) + Le32(1) + Le32(0x4E00) + Le32(0x4E00) + Le32(32) + Bytes(6, '\0') +
+                     Entry(0x4E00, 0x4E00, {"yi"});
+  struct Case {
+    const char* what;
+    Bytes dict;
+  } cases[] = {
+      {"version 2", Le32(2) + Le32(0x4E00) + Le32(1) + body},
+      {"count 0", Le32(1) + Le32(0x4E00) + Le32(0) + body},
+      {"count 10000", Le32(1) + Le32(0x4E00) + Le32(10000) + body},
+      {"negative count", Le32(1) + Le32(0x4E00) + Le32(-1) + body},
+      {"no version word", Bytes("\x01\x00", 2)},
+      {"empty", Bytes()},
+  };
+  for (const Case& c : cases) {
+    const std::string log = Load(c.dict);
+    EXPECT_NE(log.find("Instance out Init = -1\n"), std::string::npos) << c.what;
+    EXPECT_EQ(log.find("Init out"), std::string::npos) << c.what;
+    EXPECT_FALSE(mgr_->Accepted()) << c.what;
+    EXPECT_EQ(Get(0x4E00), std::nullopt) << c.what;
+    int fd = fileno(mgr_->pFile);
+    mgr_->Release();
+    EXPECT_TRUE(FdClosed(fd)) << c.what;
+    EXPECT_EQ(Chinese2PinyinManager::sInstance, nullptr);
+  }
+}
+
+TEST_F(PinyinManagerTest, FailedSeekRejectsTheDictionary) {
+  TempFile f(Bytes(reinterpret_cast<const char*>(kExample), sizeof(kExample)));
+  FILE* s = f.OpenStream();
+  ASSERT_EQ(fseek(s, 0, SEEK_SET), 0);  // a position where a valid header sits
+  ::testing::internal::CaptureStderr();
+  mgr_ = Chinese2PinyinManager::Instance(s, -8, sizeof(kExample));
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(mgr_->Accepted());
+}
+
+TEST_F(PinyinManagerTest, ReadingListsKeepTheFirstStoredReadingFirst) {
+  Load(Dictionary(0x5000, {{0x5000, 0x5004, {{"a", "b", "c", "d"}, {"a", "b"}, {"solo"}, {}, {"", "x"}}}}));
+  EXPECT_EQ(Get(0x5000), (Readings{"a", "d", "c", "b"}));
+  EXPECT_EQ(Get(0x5001), (Readings{"a", "b"}));
+  EXPECT_EQ(Get(0x5002), (Readings{"solo"}));
+  EXPECT_EQ(Get(0x5003), (Readings{"<null>"}));  // reading count 0: one node without text
+  EXPECT_EQ(Get(0x5004), (Readings{"", "x"}));
+  EXPECT_EQ(mgr_->pSections[0].pHanzis[0].mCode, 0x5000);
+}
+
+TEST_F(PinyinManagerTest, PositionsOutsideTheStoredEntries) {
+  // Range wider than the character count; fewer entries than the count;
+  // a section of its header alone; a code offset of -1 (base minus one).
+  Load(Dictionary(0x6000, {{0x6000, 0x6009, {{"p0"}, {"p1"}}, 2},
+                           {0x6010, 0x6013, {{"q0"}}, 4},
+                           {0x6020, 0x6022, {}, 3},
+                           {0x5FFF, 0x5FFF, {{"minus"}}}}));
+  EXPECT_EQ(Get(0x6001), (Readings{"p1"}));
+  EXPECT_EQ(Get(0x6002), std::nullopt);  // position equals the count
+  EXPECT_EQ(Get(0x6010), (Readings{"q0"}));
+  EXPECT_EQ(Get(0x6011), std::nullopt);  // no entry stored there
+  EXPECT_EQ(Get(0x6020), std::nullopt);
+  EXPECT_EQ(Get(0x5FFF), (Readings{"minus"}));
+  EXPECT_EQ(mgr_->pSections[3].pHanzis[0].mCode, 0x5FFF);
+  EXPECT_EQ(Get(0x600A), std::nullopt);  // between ranges
+}
+
+TEST_F(PinyinManagerTest, OverlappingRangesAnswerFromTheEarlierSectionAlone) {
+  Load(Dictionary(0x7000, {{0x7000, 0x7003, {{"early0"}}, 4}, {0x7000, 0x7003, {{"late0"}, {"late1"}}}}));
+  EXPECT_EQ(Get(0x7000), (Readings{"early0"}));
+  EXPECT_EQ(Get(0x7001), std::nullopt);  // even though the later section holds it
+}
+
+TEST_F(PinyinManagerTest, SectionsAreReadOnceOnFirstUse) {
+  CountingStream cs(Junk(4) + Dictionary(0x8000, {{0x8000, 0x8001, {{"a"}, {"b"}}}, {0x8100, 0x8100, {{"c"}}}}));
+  struct stat st;
+  ASSERT_EQ(stat(cs.file.path().c_str(), &st), 0);
+  ::testing::internal::CaptureStderr();
+  mgr_ = Chinese2PinyinManager::Instance(cs.stream, 4, static_cast<int32_t>(st.st_size - 4));
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(cs.bytes, 12 + 2 * 20);  // the header and the index only
+  EXPECT_EQ(Get(0x8001), (Readings{"b"}));
+  const long first = 6 + 2 * 5;
+  EXPECT_EQ(cs.bytes, 52 + first);
+  EXPECT_EQ(Get(0x8000), (Readings{"a"}));
+  EXPECT_EQ(Get(0x8002), std::nullopt);
+  EXPECT_EQ(cs.bytes, 52 + first);
+  EXPECT_EQ(mgr_->pSections[1].pHanzis, nullptr);
+  EXPECT_EQ(Get(0x8100), (Readings{"c"}));
+  EXPECT_EQ(cs.bytes, 52 + first + 6 + 5);
+
+  // A second Instance returns the same manager and reads nothing.
+  TempFile other(Bytes(reinterpret_cast<const char*>(kExample), sizeof(kExample)));
+  FILE* unused = other.OpenStream();
+  EXPECT_EQ(Chinese2PinyinManager::Instance(unused, 0, sizeof(kExample)), mgr_);
+  EXPECT_EQ(cs.bytes, 52 + first + 6 + 5);
+  EXPECT_EQ(mgr_->pFile, cs.stream);
+  fclose(unused);
+  mgr_->Release();  // closes the counting stream while it still exists
+}
+
+TEST_F(PinyinManagerTest, ReleaseThenInstanceReadsTheNewDictionary) {
+  Load(Dictionary(0x9000, {{0x9000, 0x9000, {{"old"}}}}));
+  EXPECT_EQ(Get(0x9000), (Readings{"old"}));
+  mgr_->Release();
+  EXPECT_EQ(Chinese2PinyinManager::sInstance, nullptr);
+  Load(Dictionary(0x9000, {{0x9000, 0x9000, {{"new"}}}}));
+  EXPECT_EQ(Get(0x9000), (Readings{"new"}));
+}
+
+TEST_F(PinyinManagerTest, SectionCountLimitsAreAccepted) {
+  std::vector<SectionSpec> many;
+  for (int i = 0; i < 9999; ++i) many.push_back({0x10000 + 2 * i, 0x10000 + 2 * i, {{std::to_string(i)}}});
+  Load(Dictionary(0x10000 + 9999, many));
+  ASSERT_EQ(mgr_->mSectionCount, 9999);
+  EXPECT_EQ(Get(0x10000), (Readings{"0"}));
+  EXPECT_EQ(Get(0x10000 + 2 * 9998), (Readings{"9998"}));
+  EXPECT_EQ(Get(0x10001), std::nullopt);
+}
+
+TEST_F(PinyinManagerTest, MalformedSectionsParseOnlyWhatIsThere) {
+  // More entries than the count: only the count is kept.
+  Load(Dictionary(0xA000, {{0xA000, 0xA002, {{"a"}, {"b"}, {"c"}}, 1}}));
+  EXPECT_EQ(Get(0xA000), (Readings{"a"}));
+  EXPECT_EQ(mgr_->pSections[0].mLoadedCount, 1);
+  mgr_->Release();
+
+  // The last entry's reading runs past the region end: that entry is dropped.
+  Bytes dict = Dictionary(0xA000, {{0xA000, 0xA001, {{"ok"}, {"cut"}}}});
+  Load(dict, static_cast<int32_t>(dict.size()) - 1);
+  EXPECT_EQ(Get(0xA000), (Readings{"ok"}));
+  EXPECT_EQ(Get(0xA001), std::nullopt);
+  mgr_->Release();
+
+  // A huge character count over a few bytes allocates only what they can hold.
+  Load(Dictionary(0xA000, {{0xA000, INT32_MAX, {{"x"}}, INT32_MAX}}));
+  EXPECT_EQ(Get(0xA000), (Readings{"x"}));
+  EXPECT_EQ(Get(INT32_MAX), std::nullopt);
+  EXPECT_LE(mgr_->pSections[0].mLoadedCount, 2);
+  mgr_->Release();
+
+  // Data offsets that go backwards (a negative length), or far beyond the
+  // stream, or overflow when added to the region offset.
+  Bytes header = Le32(1) + Le32(0xA000) + Le32(3);
+  Bytes index = Le32(0) + Le32(1) + Le32(0xA000) + Le32(0xA000) + Le32(200) +  //
+                Le32(0) + Le32(1) + Le32(0xA001) + Le32(0xA001) + Le32(72) +    //
+                Le32(0) + Le32(1) + Le32(0xA002) + Le32(0xA002) + Le32(INT32_MAX);
+  Load(header + index + Bytes(6, '\0') + Entry(0xA000, 0xA001, {"y"}));
+  EXPECT_EQ(mgr_->pSections[0].mLength, -1);
+  EXPECT_EQ(Get(0xA000), std::nullopt);
+  EXPECT_EQ(Get(0xA002), std::nullopt);
+  mgr_->Release();
+
+  // An index cut short: entries not read describe no section.
+  Bytes twoSections = Dictionary(0xA000, {{0xA000, 0xA000, {{"first"}}}, {0xA001, 0xA001, {{"second"}}}});
+  Load(twoSections.substr(0, 12 + 20 + 10), 200);
+  EXPECT_EQ(Get(0xA001), std::nullopt);
+  EXPECT_EQ(Get(0), std::nullopt);
+}

@@ -1,0 +1,54 @@
+#include "TestFiles.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+TempFile::TempFile(const Bytes& bytes) {
+  char tmpl[] = "/tmp/contact-test-XXXXXX";
+  const char* dir = mkdtemp(tmpl);
+  if (dir == nullptr) {
+    ADD_FAILURE() << "mkdtemp failed";
+    return;
+  }
+  dir_ = dir;
+  path_ = dir_ + "/data.bin";
+  FILE* f = std::fopen(path_.c_str(), "wb");
+  if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+    ADD_FAILURE() << "cannot write " << path_;
+  }
+  if (f != nullptr) std::fclose(f);
+}
+
+TempFile::~TempFile() {
+  if (!path_.empty()) unlink(path_.c_str());
+  if (!dir_.empty()) rmdir(dir_.c_str());
+}
+
+FILE* TempFile::OpenStream() const { return std::fopen(path_.c_str(), "rb"); }
+
+int TempFile::OpenFd() const { return open(path_.c_str(), O_RDONLY); }
+
+Bytes Junk(size_t n) {
+  Bytes b;
+  for (size_t i = 0; i < n; ++i) b.push_back(static_cast<char>(0xA5 ^ (i * 7)));
+  return b;
+}
+
+Bytes Le32(int32_t v) {
+  uint32_t u = static_cast<uint32_t>(v);
+  Bytes b;
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+  return b;
+}
+
+Bytes Le16(int16_t v) {
+  uint16_t u = static_cast<uint16_t>(v);
+  return Bytes{static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+}
+
+bool FdClosed(int fd) { return fcntl(fd, F_GETFD) == -1 && errno == EBADF; }
