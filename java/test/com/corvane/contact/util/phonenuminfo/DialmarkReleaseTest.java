@@ -1,0 +1,57 @@
+package com.corvane.contact.util.phonenuminfo;
+
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+
+import com.corvane.contact.testsupport.OpenDescriptors;
+import org.junit.jupiter.api.Test;
+
+class DialmarkReleaseTest extends DialmarkFixture {
+    @Test
+    void releaseLogsAndEmptiesTheRegistry() {
+        tables.registerAll();
+        log.take();
+        Dialmark.ReleaseNative();
+        assertLog(RELEASE_START, RELEASE_END);
+        Dialmark.ReleaseNative();
+        assertLog(RELEASE_START, RELEASE_END);
+
+        assertEquals("", Dialmark.seachPhoneNumNative("010"));
+        assertArrayEquals(new String[] {"", ""}, mobile("1380013", Tables.KEY));
+        assertLog(notFoundLine(Tables.KEY));
+    }
+
+    @Test
+    void everyKindRegistersAgainAfterRelease() {
+        tables.registerAll();
+        Dialmark.ReleaseNative();
+        // The other table first, so that it heads the new list.
+        assertEquals(0, tables.register(Dialmark.KIND_HAODUAN, tables.otherHaoduan, Tables.KEY));
+        assertEquals(0, tables.register(Dialmark.KIND_HAODUAN, tables.haoduan, Tables.KEY));
+        assertEquals(0, tables.register(Dialmark.KIND_AREA, tables.area, 0));
+        assertEquals(0, tables.register(Dialmark.KIND_CARDTYPE, tables.cardtype, 0));
+        assertEquals(0, tables.register(Dialmark.KIND_CITY, tables.city, 0));
+        assertEquals("北京", Dialmark.seachPhoneNumNative("010"));
+        assertArrayEquals(new String[] {"如意通", "广州"}, mobile("1380013", Tables.KEY));
+    }
+
+    @Test
+    void cyclesLeaveNoDescriptorOpen() {
+        Runnable cycle = () -> {
+            tables.registerAll();
+            // Refusals must close their duplicates too.
+            tables.register(7, tables.area, 0);
+            tables.register(Dialmark.KIND_AREA, tables.otherArea, 0);
+            tables.register(Dialmark.KIND_CITY, tables.city.offset() + (1L << 32), tables.city.length(), 0);
+            Dialmark.seachPhoneNumNative("010");
+            mobile("1380013", Tables.KEY);
+            Dialmark.ReleaseNative();
+        };
+        for (int i = 0; i < 10; i++) cycle.run();
+        long before = OpenDescriptors.count();
+        for (int i = 0; i < 1000; i++) cycle.run();
+        assertEquals(before, OpenDescriptors.count(), "open descriptors after 1000 cycles");
+        assertEquals("", Dialmark.seachPhoneNumNative("010"));
+        log.take();
+    }
+}
