@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Cross-builds both JNI libraries and the native test suite with Debian's
+# cross compilers and runs the tests under qemu-user, one architecture after
+# the other:
+#   armhf    32-bit ARM, the word size of armeabi-v7a
+#   aarch64  64-bit ARM, arm64-v8a
+#   i686     32-bit x86, the x86 ABI
+#   s390x    64-bit big-endian
+# Usage: scripts/cross-test.sh [arch...]   (default: armhf aarch64 s390x)
+# Build trees: build-cross-<arch>/ (GoogleTest is built into it once, with
+# the same toolchain, from /usr/src/googletest).
+# Besides the tests it checks each library as shipped: ELF class and byte
+# order, exactly the four JNI functions exported, 16 KiB segment alignment,
+# BIND_NOW and a non-executable stack, and that the target's loader can
+# load it and find the four functions.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+arches=("$@")
+[ ${#arches[@]} -gt 0 ] || arches=(armhf aarch64 s390x)
+jobs=${CROSS_JOBS:-$(nproc)}
+gtest_src=${GTEST_SOURCE_DIR:-/usr/src/googletest}
+
+# arch -> triplet, qemu binary, expected "readelf -h" class and data lines
+describe() {
+  case "$1" in
+    armhf)   echo "arm-linux-gnueabihf qemu-arm ELF32 little" ;;
+    aarch64) echo "aarch64-linux-gnu qemu-aarch64 ELF64 little" ;;
+    i686)    echo "i686-linux-gnu qemu-i386 ELF32 little" ;;
+    s390x)   echo "s390x-linux-gnu qemu-s390x ELF64 big" ;;
+    *) return 1 ;;
+  esac
+}
+
+fail() { echo "cross-test: $*" >&2; exit 1; }
+
+# The dynamic symbols a library defines, one name a line.
+defined_symbols() {
+  readelf --dyn-syms --wide "$1" | awk '$7 != "UND" && ($5 == "GLOBAL" || $5 == "WEAK") { sub(/@.*/, "", $8); print $8 }' | sort
+}
+
+check_library() {
+  local lib=$1 class=$2 data=$3 map=$4
+  [ -f "$lib" ] || fail "$lib was not built"
+  local header
+  header=$(readelf -h "$lib")
+  grep -q "Class:.*$class" <<<"$header" || fail "$lib: not $class"
+  grep -q "Data:.*$data endian" <<<"$header" || fail "$lib: not $data-endian"
+  local want got
+  want=$(grep -o 'Java_[A-Za-z0-9_]*' "$map" | sort)
+  got=$(defined_symbols "$lib")
+  [ "$want" = "$got" ] || fail "$lib exports $(tr '\n' ' ' <<<"$got"), expected only $(tr '\n' ' ' <<<"$want")"
+  local segs
+  segs=$(readelf -l --wide "$lib")
+  # Every LOAD segment aligned to 16 KiB (0x4000) or more.
+  local align
+  for align in $(awk '$1 == "LOAD" { print $NF }' <<<"$segs"); do
+    [ $((align)) -ge 16384 ] || fail "$lib: a LOAD segment is aligned to $align, below 16 KiB"
+  done
+  grep -q 'GNU_STACK.* RW  ' <<<"$segs" || fail "$lib: stack not marked non-executable"
+  grep -q 'GNU_RELRO' <<<"$segs" || fail "$lib: no RELRO segment"
+  readelf -d "$lib" | grep -Eq 'BIND_NOW|FLAGS.*NOW' || fail "$lib: not linked with -z now"
+  ! readelf -d "$lib" | grep -q TEXTREL || fail "$lib: has text relocations"
+}
+
+# Loads both libraries with the target's own loader (under qemu) and looks
+# up each exported function, as System.loadLibrary and the VM's binding do.
+check_loading() {
+  local dir=$1 triplet=$2 qemu=$3
+  local probe=$dir/load-probe
+  "$triplet-gcc" -O1 -o "$probe" -x c - -ldl <<'EOF'
+#include <dlfcn.h>
+#include <stdio.h>
+#include <string.h>
+int main(int argc, char** argv) {
+  /* argv: library, then the names it must export */
+  void* h = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+  if (h == NULL) { fprintf(stderr, "dlopen: %s\n", dlerror()); return 1; }
+  for (int i = 2; i < argc; ++i) {
+    if (dlsym(h, argv[i]) == NULL) { fprintf(stderr, "missing %s\n", argv[i]); return 1; }
+  }
+  return argc > 2 ? 0 : 1;
+}
+EOF
+  local lib map
+  for lib in Dialmark Glyphtone; do
+    case $lib in Dialmark) map=numlocation/Dialmark.map ;; Glyphtone) map=pinyin/Glyphtone.map ;; esac
+    # shellcheck disable=SC2046
+    "$qemu" -L "/usr/$triplet" "$probe" "$dir/lib$lib.so" $(grep -o 'Java_[A-Za-z0-9_]*' "$map") ||
+      fail "lib$lib.so does not load on the target"
+  done
+}
+
+build_gtest() {
+  local arch=$1 dir=$2
+  local prefix=$dir/googletest-install
+  [ -f "$prefix/.complete" ] && return 0
+  [ -f "$gtest_src/CMakeLists.txt" ] || fail "no GoogleTest sources in $gtest_src (package googletest)"
+  cmake -S "$gtest_src" -B "$dir/googletest-build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$arch.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
+    -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON >/dev/null
+  cmake --build "$dir/googletest-build" -j "$jobs" >/dev/null
+  cmake --install "$dir/googletest-build" >/dev/null
+  touch "$prefix/.complete"
+}
+
+summary=()
+for arch in "${arches[@]}"; do
+  read -r triplet qemu class data < <(describe "$arch") || fail "unknown architecture '$arch' (armhf, aarch64, i686, s390x)"
+  command -v "$triplet-g++" >/dev/null || fail "$triplet-g++ missing: run scripts/setup.sh"
+  command -v "$qemu" >/dev/null || fail "$qemu missing: run scripts/setup.sh"
+  start=$(date +%s)
+  dir=$root/build-cross-$arch
+  echo "--- $arch: GoogleTest"
+  build_gtest "$arch" "$dir"
+  echo "--- $arch: configure and build"
+  cmake -S . -B "$dir" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$arch.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DCONTACT_NATIVE_ONLY=ON \
+    -DCONTACT_CROSS_PREFIX="$dir/googletest-install" \
+    -DGTest_DIR="$dir/googletest-install/lib/cmake/GTest" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  echo "--- $arch: libraries as shipped"
+  check_library "$dir/libDialmark.so" "$class" "$data" numlocation/Dialmark.map
+  check_library "$dir/libGlyphtone.so" "$class" "$data" pinyin/Glyphtone.map
+  check_loading "$dir" "$triplet" "$qemu"
+  echo "--- $arch: native tests under $qemu"
+  log=$dir/ctest.log
+  # A stage that ran no test would prove nothing.
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" | tee "$log"
+  # gtest's own totals, summed over the test programs.
+  cases=$(awk '/^\[==========\] [0-9]+ tests? from [0-9]+ test suites? ran/ { n += $2 } END { print n + 0 }' \
+    "$dir"/Testing/Temporary/LastTest.log)
+  programs=$(grep -Eo 'tests failed out of [0-9]+' "$log" | awk '{ print $NF }')
+  summary+=("$arch: ${programs:-?} test programs, $cases test cases passed, $(( $(date +%s) - start ))s")
+done
+echo "--- summary"
+printf '%s\n' "${summary[@]}"
