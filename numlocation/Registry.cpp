@@ -25,17 +25,27 @@ int Refuse(int fd) {
   return kRefused;
 }
 
+// Lookups read whole regions: unbuffered, each fseek is one lseek and each
+// fread one read() straight into mBuff. With a buffer, fseek would refill a
+// block first and fread copy part of the region out of it.
+FILE* OpenStream(int fd) {
+  if (fd < 0) return nullptr;
+  FILE* stream = fdopen(fd, "rb");
+  if (stream != nullptr) setvbuf(stream, nullptr, _IONBF, 0);
+  return stream;
+}
+
 int RegisterSingle(FILE** slot, int32_t* slotOffset, int32_t* slotLen, int fd, int32_t offset,
                    int32_t length) {
   if (*slot != nullptr) return Refuse(fd);
   *slotOffset = offset;
   *slotLen = length;
-  *slot = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+  *slot = OpenStream(fd);
   return *slot != nullptr ? kRegistered : Refuse(fd);
 }
 
 int RegisterHaoduan(int fd, int32_t offset, int32_t length, int32_t key) {
-  FILE* stream = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+  FILE* stream = OpenStream(fd);
   if (stream == nullptr) return Refuse(fd);
   HaoduanFile* file = new (std::nothrow) HaoduanFile{key, stream, offset, length};
   HaoduanFileNode* node = file != nullptr ? new (std::nothrow) HaoduanFileNode{file, nullptr} : nullptr;
