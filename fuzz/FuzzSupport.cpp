@@ -1,0 +1,57 @@
+#include "FuzzSupport.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+int MemFile(const uint8_t* data, size_t size) {
+  int fd = memfd_create("fuzz-table", MFD_CLOEXEC);
+  if (fd < 0) return -1;
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = write(fd, data + done, size - done);
+    if (n <= 0) {
+      close(fd);
+      return -1;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (lseek(fd, 0, SEEK_SET) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool IsOpen(int fd) { return fcntl(fd, F_GETFD) != -1; }
+
+RawRegion TakeRegion(FuzzBytes& in) {
+  RawRegion raw;
+  raw.sel = in.Byte();
+  raw.offset = in.Int32();
+  raw.length = in.Int32();
+  return raw;
+}
+
+Region PickRegion(RawRegion raw, size_t size) {
+  const uint8_t sel = raw.sel;
+  const int32_t rawOffset = raw.offset;
+  const int32_t rawLength = raw.length;
+  const int64_t fileSize = static_cast<int64_t>(size);
+  Region r;
+  if (sel & 0x80) {
+    r.offset = rawOffset;
+  } else {
+    // Offsets up to a little past the end.
+    r.offset = static_cast<int32_t>(static_cast<uint32_t>(rawOffset) % static_cast<uint64_t>(fileSize + 17));
+  }
+  const int64_t rest = fileSize - (r.offset > 0 ? r.offset : 0);
+  if (sel & 0x40) {
+    const int64_t cap = fileSize + 64 * 1024;
+    r.length = rawLength > cap ? static_cast<int32_t>(cap) : rawLength;
+  } else {
+    const int64_t span = (rest > 0 ? rest : 0) + 17;
+    r.length = static_cast<int32_t>(static_cast<uint32_t>(rawLength) % static_cast<uint64_t>(span));
+  }
+  return r;
+}

@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora in fuzz/corpus: small valid tables and
+dictionaries, each behind the harness parameters that select them. Run it
+again after changing a harness's input layout."""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def put(target, name, data):
+    d = os.path.join(HERE, 'corpus', target)
+    os.makedirs(d, exist_ok=True)
+    with open(os.path.join(d, name), 'wb') as f:
+        f.write(data)
+
+
+def region(offset, length, sel=0):
+    # sel 0: the harness takes offset and length as they are (when in range)
+    return struct.pack('<Bii', sel, offset, length)
+
+
+def keyed(records, keysize):
+    out = b''
+    for key, text in records:
+        k = struct.pack('<i', key) if keysize == 4 else bytes(key)
+        out += k + text.encode() + b'\r\n'
+    return out
+
+
+AREA = keyed([(10, '北京'), (13, '十三'), (21, '上海'), (-5, 'negative')], 4)
+CARD = keyed([((7, 0), '移动全球通'), ((7, 1), '移动神州行'), ((1, 0), 'card')], 2)
+CITY = keyed([((0, 5), '广州'), ((3, 255), '深圳'), ((0, 0), '')], 2)
+
+
+def haoduan(records):
+    out = b''
+    for seg, city, flag, card in records:
+        v = (seg << 26) | (city << 16) | (flag << 8) | card
+        out += v.to_bytes(5, 'big')
+    return out
+
+
+HAO = haoduan([(0, 5, 0, 7), (1, 1023, 1, 7), (2, 5, 255, 1), (380, 0, 0, 1), (9999, 5, 0, 7)])
+
+
+def keyed_seeds():
+    pad = b'\x00' * 16
+    f = pad + AREA + CARD + CITY
+    a, c, t = 16, 16 + len(AREA), 16 + len(AREA) + len(CARD)
+    for i, (code, card, city, number) in enumerate([
+            (10, (7, 0), (0, 5), b'010'), (13, (7, 1), (3, 255), b' 21'),
+            (21, (1, 0), (0, 0), b'-5'), (99, (9, 9), (9, 9), b'99999999999')]):
+        head = struct.pack('<i', code) + bytes(card) + bytes(city)
+        head += bytes([len(number)]) + number + bytes([0x00])
+        head += region(a, len(AREA)) + region(c, len(CARD)) + region(t, len(CITY))
+        put('keyed', 'tables-%d' % i, head + f)
+    # regions longer than the file, a record without line end
+    last = AREA[:-2]
+    head = struct.pack('<i', -5) + b'\x07\x00\x00\x05' + b'\x03010' + b'\x00'
+    head += region(0, len(last) + 100, 0x40) + region(0, 4) + region(0, 0)
+    put('keyed', 'no-line-end', head + last)
+
+
+def haoduan_seeds():
+    pad = b'\x00' * 8
+    f = pad + HAO + CARD + CITY
+    h, c, t = 8, 8 + len(HAO), 8 + len(HAO) + len(CARD)
+    for i, number in enumerate([b'1380000', b'1380001', b'1380002', b'1380380', b'1389999', b'138', b'13800',
+                                b'138-123']):
+        head = bytes([len(number)]) + number + bytes([0x08]) + struct.pack('<ii', 7, 9)
+        head += region(h, len(HAO)) + region(h, 10) + region(c, len(CARD)) + region(t, len(CITY))
+        put('haoduan', 'tables-%d' % i, head + f)
+    # two tables, the second asked for; a region with left-over bytes
+    head = b'\x071380001' + bytes([0x29]) + struct.pack('<ii', 7, 9)
+    head += region(h, 13) + region(h, len(HAO) + 3) + region(c, len(CARD)) + region(t, len(CITY))
+    put('haoduan', 'two-tables', head + f)
+
+
+def dictionary(base, sections):
+    """sections: list of (first code, [readings per character])"""
+    count = len(sections)
+    index = b''
+    data = b''
+    offset = 12 + 20 * count
+    blocks = []
+    for first, chars in sections:
+        body = b'\x00' * 6
+        for n, readings in enumerate(chars):
+            body += struct.pack('<hB', first + n - base, len(readings))
+            for r in readings:
+                body += bytes([len(r)]) + r.encode()
+        blocks.append((first, len(chars), offset, body))
+        offset += len(body)
+    for first, n, off, body in blocks:
+        index += struct.pack('<iiiii', 0, n, first, first + n - 1, off)
+        data += body
+    return struct.pack('<iii', 1, base, count) + index + data
+
+
+EXAMPLE = bytes.fromhex('01000000004e000001000000000000000200000000 4e0000014e000020000000'.replace(' ', '')
+                        + '000000000000' + '000001027969' + '010002' + '0464696e67' + '057a68656e67')
+
+
+def pinyin_seeds():
+    def head(offset, length, extra=0x4E01, sel=0):
+        return region(offset, length, sel) + struct.pack('<i', extra)
+    put('pinyin', 'example', head(0, len(EXAMPLE)) + EXAMPLE)
+    put('pinyin', 'example-offset', head(5, len(EXAMPLE)) + b'\xAA' * 5 + EXAMPLE)
+    d = dictionary(0x4E00, [(0x4E00, [['yi'], ['ding', 'zheng'], [], ['a', 'b', 'c', 'd']]),
+                            (0x5000, [['ni'], ['hao', 'hǎo']]),
+                            (0x9FA0, [[''], ['lüe']])])
+    put('pinyin', 'three-sections', head(0, len(d), 0x5001) + d)
+    put('pinyin', 'cut-short', head(0, len(d), 0x9FA1, 0x20) + d[:len(d) - 9])
+    put('pinyin', 'rejected', head(0, 12) + struct.pack('<iii', 1, 0, 10000))
+
+
+def mutf8_seeds():
+    for name, data in [('ascii', b'zhong'), ('cjk', '中文拼音'.encode()), ('four-byte', '😀𠀀'.encode()),
+                       ('nul-pair', b'a\xc0\x80b'), ('surrogates', b'\xed\xa0\xbd\xed\xb8\x80'),
+                       ('malformed', b'\x80\xc1\xbf\xe0\x80\x80\xf5\xff\xf0\x9f\x98')]:
+        put('mutf8', name, data)
+
+
+keyed_seeds()
+haoduan_seeds()
+pinyin_seeds()
+mutf8_seeds()
