@@ -1,5 +1,6 @@
 #include "Mutf8.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -67,7 +68,9 @@ char* ToModifiedUtf8(const char* text) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   size_t avail = std::strlen(text);
   // Worst case: every byte becomes a 3-byte U+FFFD (a 4-byte sequence only
-  // grows to 6).
+  // grows to 6). With a 32-bit size_t a text read from a table region of
+  // over 1.4 GB would make that size wrap, so it is refused like no memory.
+  if (avail > (SIZE_MAX - 1) / 3) return nullptr;
   char* result = new (std::nothrow) char[avail * 3 + 1];
   if (result == nullptr) return nullptr;
   unsigned char* out = reinterpret_cast<unsigned char*>(result);
