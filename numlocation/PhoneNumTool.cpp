@@ -3,6 +3,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Coding.h"
 #include "Digits.h"
 
@@ -42,6 +46,53 @@ char* CopyText(const unsigned char* begin, size_t len) {
   return text;
 }
 
+inline uint64_t Load64LE(const unsigned char* p) {
+  return static_cast<uint64_t>(p[0]) | (static_cast<uint64_t>(p[1]) << 8) | (static_cast<uint64_t>(p[2]) << 16) |
+         (static_cast<uint64_t>(p[3]) << 24) | (static_cast<uint64_t>(p[4]) << 32) |
+         (static_cast<uint64_t>(p[5]) << 40) | (static_cast<uint64_t>(p[6]) << 48) |
+         (static_cast<uint64_t>(p[7]) << 56);
+}
+
+// The first s from `from` on where a record's skip stops: b[s] is CR or
+// b[s + 1] is LF. `end` when there is none below `got`; b[got] is readable
+// and zero. Scans many bytes per step: the city and area tables are scanned
+// up to the key on every lookup.
+int32_t FindStop(const unsigned char* b, int32_t from, int32_t got, int32_t end) {
+  int32_t s = from;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCR));
+  const __m128i lf = _mm_set1_epi8(static_cast<char>(kLF));
+  for (; s + 16 <= got; s += 16) {  // reads b[s] to b[s + 16]
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + s));
+    __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + s + 1));
+    int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(y, lf)));
+    if (m != 0) return s + __builtin_ctz(static_cast<unsigned>(m));
+  }
+#else
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  for (; s + 8 <= got; s += 8) {  // reads b[s] to b[s + 8]
+    uint64_t x = Load64LE(b + s) ^ (kOnes * kCR);
+    uint64_t y = Load64LE(b + s + 1) ^ (kOnes * kLF);
+    // Zero bytes flagged; exact for the lowest one of each word, which is
+    // all that is used.
+    uint64_t m = (((x - kOnes) & ~x) | ((y - kOnes) & ~y)) & kHigh;
+    if (m != 0) return s + __builtin_ctzll(m) / 8;
+  }
+#endif
+  for (; s < got; ++s) {
+    if (b[s] == kCR || b[s + 1] == kLF) return s;
+  }
+  return end;
+}
+
+// The key compare of every record, inline: a call to memcmp for 2 or 4
+// bytes costs more than the compare.
+inline bool KeyAt(const unsigned char* at, const unsigned char* key, int32_t keySize) {
+  if (at[0] != key[0] || at[1] != key[1]) return false;
+  return keySize == 2 || (at[2] == key[2] && at[3] == key[3]);
+}
+
 // The keyed scan over a region of `length` bytes of which the first `got`
 // were read. Records are key, text, CR LF; keys are binary, so the scan
 // never looks for a line end inside a key.
@@ -56,7 +107,7 @@ char* ScanKeyed(const unsigned char* key, int32_t keySize, FILE* stream, int32_t
 
   int32_t r = 0;
   for (;;) {
-    if (std::memcmp(b + r, key, static_cast<size_t>(keySize)) == 0) {
+    if (KeyAt(b + r, key, keySize)) {
       int32_t t = r + keySize;
       int32_t e = t;
       // The text ends at CR or LF, at the region's end, and at the first
@@ -64,15 +115,9 @@ char* ScanKeyed(const unsigned char* key, int32_t keySize, FILE* stream, int32_t
       while (e < length && b[e] != kCR && b[e] != kLF && b[e] != 0) ++e;
       return CopyText(b + t, static_cast<size_t>(e > t ? e - t : 0));
     }
+    // Past `got` only zeros remain: no line end before the region's end.
     int32_t s = r + keySize;
-    while (s < length) {
-      if (s >= got) {  // only zeros remain: no line end before the region's end
-        s = length;
-        break;
-      }
-      if (b[s] == kCR || b[s + 1] == kLF) break;
-      ++s;
-    }
+    if (s < length) s = FindStop(b, s, got, length);
     if (s >= length - 2) return nullptr;  // the next record would start at or past the end
     r = s + 2;
   }
