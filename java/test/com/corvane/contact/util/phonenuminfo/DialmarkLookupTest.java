@@ -17,6 +17,8 @@ class DialmarkLookupTest extends DialmarkFixture {
         "013, 区号13",  // key bytes 0D 00 00 00, before the LF-keyed record
         "0755, 深圳",
         "020, 广州",    // the last record, which has no line end
+        "027, 武汉",    // a record ended by LF alone
+        "029, 西安",    // the record behind it
         "0999, ''",
         "abc, ''",      // no digits: key 0, absent
         "'', ''",
@@ -53,7 +55,9 @@ class DialmarkLookupTest extends DialmarkFixture {
         "138, 7, '', ''",                 // segment 0, absent
         "138-123, 7, '', ''",
         "1380013, 8, 如意通, 广州",       // the key picks the table
-        "1380000, 9, '', ''",             // three bytes hold no record, not even segment 0
+        "1380001, 9, 全球通, 广州",
+        "1380002, 9, '', ''",             // left-over bytes are no record
+        "1380000, 10, '', ''",            // three zero bytes are no record of segment 0
     })
     void mobileNumbers(String number, int key, String cardType, String city) {
         tables.registerAll();

@@ -15,8 +15,10 @@ import java.nio.file.Path;
 final class Tables {
     static final int KEY = 7;
     static final int OTHER_KEY = 8;
-    /** A haoduan region of three zero bytes: no whole record. */
+    /** One record and three left-over bytes that read as segment 2. */
     static final int SHORT_KEY = 9;
+    /** A haoduan region of three zero bytes: no whole record. */
+    static final int TINY_KEY = 10;
 
     final Path file;
     final Region area;
@@ -26,9 +28,10 @@ final class Tables {
     final Region haoduan;
     final Region otherHaoduan;
     final Region shortHaoduan;
+    final Region tinyHaoduan;
 
     private Tables(Path file, Region area, Region otherArea, Region cardtype, Region city, Region haoduan,
-            Region otherHaoduan, Region shortHaoduan) {
+            Region otherHaoduan, Region shortHaoduan, Region tinyHaoduan) {
         this.file = file;
         this.area = area;
         this.otherArea = otherArea;
@@ -37,6 +40,7 @@ final class Tables {
         this.haoduan = haoduan;
         this.otherHaoduan = otherHaoduan;
         this.shortHaoduan = shortHaoduan;
+        this.tinyHaoduan = tinyHaoduan;
     }
 
     static Tables writeTo(Path dir) {
@@ -50,6 +54,8 @@ final class Tables {
                 .le32(22).raw(0xF0, 0xA0, 0x80, 0x80).utf8("市").crlf()  // U+20000 as 4-byte UTF-8
                 .le32(23).raw('a', 0xFF, 'b').crlf()                       // a stray byte
                 .le32(755).utf8("深圳").crlf()
+                .le32(27).utf8("武汉").raw(0x0A)                           // ended by LF alone
+                .le32(29).utf8("西安").crlf()
                 .le32(20).utf8("广州")                                    // last record without line end
                 .toArray());
         asset.put(decoy());
@@ -87,10 +93,12 @@ final class Tables {
         asset.put(decoy());
         Region otherHaoduan = asset.put(record(13, 5, 0, 2));
         asset.put(decoy());
-        Region shortHaoduan = asset.put(new byte[3]);
+        Region shortHaoduan = asset.put(new Bytes().raw(record(1, 5, 0, 1)).raw(0x00, 0x08, 0x05).toArray());
+        asset.put(decoy());
+        Region tinyHaoduan = asset.put(new byte[3]);
         asset.put(decoy());
         return new Tables(asset.writeTo(dir.resolve("numlocation.dat")), area, otherArea, cardtype, city, haoduan,
-                otherHaoduan, shortHaoduan);
+                otherHaoduan, shortHaoduan, tinyHaoduan);
     }
 
     /** A haoduan record: 14-bit segment, 10-bit city code, flag, card-type code. */
@@ -121,7 +129,7 @@ final class Tables {
         }
     }
 
-    /** Area, card-type and city tables and the three haoduan tables. */
+    /** Area, card-type and city tables and the four haoduan tables. */
     void registerAll() {
         int[] results = {
             register(Dialmark.KIND_AREA, area, 0),
@@ -130,6 +138,7 @@ final class Tables {
             register(Dialmark.KIND_HAODUAN, haoduan, KEY),
             register(Dialmark.KIND_HAODUAN, otherHaoduan, OTHER_KEY),
             register(Dialmark.KIND_HAODUAN, shortHaoduan, SHORT_KEY),
+            register(Dialmark.KIND_HAODUAN, tinyHaoduan, TINY_KEY),
         };
         for (int r : results) {
             if (r != Dialmark.RESULT_OK) throw new AssertionError("registration answered " + r);

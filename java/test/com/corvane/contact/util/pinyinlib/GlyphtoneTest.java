@@ -147,7 +147,8 @@ class GlyphtoneTest extends GlyphtoneFixture {
         }
         cases.add(Arguments.of("3 bytes", path, truncated.intOffset(), truncated.intLength()));
         cases.add(Arguments.of("offset at the end", path, truncated.intOffset() + 3, 58));
-        cases.add(Arguments.of("negative offset", path, -1, 58));
+        // The file starts with a valid dictionary, which a failed seek must not reach.
+        cases.add(Arguments.of("negative offset", file, -1, 58));
         return cases.stream();
     }
 
