@@ -4,6 +4,7 @@
 #include <jni.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -53,6 +54,73 @@ JNIEXPORT jobjectArray JNICALL Java_JniBenchRef_fromMemory(JNIEnv* env, jclass, 
     env->DeleteLocalRef(s);
   }
   return array;
+}
+
+}  // extern "C"
+
+// The floor inside the harness's own process, so that the JNI figures are
+// compared with it in one run: the mandated seeks and reads and nothing else.
+#include <fcntl.h>
+
+#include "Workload.h"
+
+namespace {
+
+struct Region {
+  int fd;
+  off_t offset;
+  size_t length;
+};
+
+std::vector<Region> gMobile;  // the haoduan region of each mobile query
+Region gCity, gCardtype, gArea;
+std::vector<unsigned char> gFloorBuf;
+
+Region OpenRegion(const TableRegion& t) {
+  return Region{open(t.file.c_str(), O_RDONLY | O_CLOEXEC), static_cast<off_t>(t.offset),
+                static_cast<size_t>(t.length)};
+}
+
+inline long SeekRead(const Region& r) {
+  if (lseek(r.fd, r.offset, SEEK_SET) < 0) return -1;
+  return static_cast<long>(read(r.fd, gFloorBuf.data(), r.length));
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jint JNICALL Java_JniBenchRef_floorSetup(JNIEnv* env, jclass, jstring dir) {
+  const char* chars = env->GetStringUTFChars(dir, nullptr);
+  Workload w;
+  bool ok = ReadWorkload(chars, &w);
+  env->ReleaseStringUTFChars(dir, chars);
+  if (!ok) return -1;
+  size_t most = 0;
+  for (const TableRegion& t : w.tables) most = std::max(most, static_cast<size_t>(t.length));
+  gFloorBuf.assign(most + 16, 0);
+  gCity = OpenRegion(*w.Find(2));
+  gCardtype = OpenRegion(*w.Find(1));
+  gArea = OpenRegion(*w.Find(0));
+  for (const MobileQuery& q : w.mobile) gMobile.push_back(OpenRegion(*w.FindHaoduan(q.key)));
+  return static_cast<jint>(gMobile.size());
+}
+
+// `count` mobile floors from query `first` on; the sum of the bytes read.
+JNIEXPORT jlong JNICALL Java_JniBenchRef_floorMobile(JNIEnv*, jclass, jint first, jint count) {
+  long sum = 0;
+  size_t i = static_cast<size_t>(first) % gMobile.size();
+  for (jint k = 0; k < count; ++k) {
+    sum += SeekRead(gMobile[i]) + SeekRead(gCity) + SeekRead(gCardtype);
+    i = i + 1 == gMobile.size() ? 0 : i + 1;
+  }
+  return sum;
+}
+
+JNIEXPORT jlong JNICALL Java_JniBenchRef_floorFixed(JNIEnv*, jclass, jint, jint count) {
+  long sum = 0;
+  for (jint k = 0; k < count; ++k) sum += SeekRead(gArea);
+  return sum;
 }
 
 }  // extern "C"

@@ -1,0 +1,25 @@
+import java.io.FileDescriptor;
+
+/** Bench-only yardstick of GetPinyinStr: the same JNI calls from readings already in memory. */
+final class JniBenchRef {
+    static {
+        System.loadLibrary("JniBenchRef");
+    }
+
+    private JniBenchRef() {}
+
+    /** Loads the dictionary and keeps every reading of the codes first..last in memory; 0 on success. */
+    static native int load(FileDescriptor fd, int offset, int length, int first, int last);
+
+    /** The class lookup, the array and one string per reading of the code, nothing else. */
+    static native String[] fromMemory(int code);
+
+    /** Opens the workload's regions for the floor; the number of mobile queries, or -1. */
+    static native int floorSetup(String workloadDir);
+
+    /** {@code count} mobile floors (seek + read of the haoduan, city and card-type regions) from query {@code first} on. */
+    static native long floorMobile(int first, int count);
+
+    /** {@code count} fixed-line floors (seek + read of the area region). */
+    static native long floorFixed(int first, int count);
+}
