@@ -20,6 +20,13 @@
 #   JAVA_TEST_OPTS     extra JVM options, split at white space
 #   JAVA               the java launcher (default: java on PATH)
 #   JUNIT_CONSOLE_JAR  the JUnit console launcher (default: Debian's junit5)
+#
+# Libraries built with -DCONTACT_SANITIZE=address,undefined run with, e.g.,
+#   JAVA_TEST_PRELOAD=$(gcc -print-file-name=libasan.so):$(gcc -print-file-name=libubsan.so)
+#   ASAN_OPTIONS=handle_segv=0:detect_leaks=0
+# (the JVM handles SIGSEGV itself, and its own allocations would swamp a leak
+# report). A sanitizer report aborts the JVM; its text lands in the log file,
+# whose tail is shown on failure.
 set -uo pipefail
 
 if [ $# -lt 3 ]; then
