@@ -7,6 +7,7 @@
 #   i686     32-bit x86, the x86 ABI
 #   s390x    64-bit big-endian
 # Usage: scripts/cross-test.sh [arch...]   (default: armhf aarch64 s390x)
+#        scripts/cross-test.sh --check DIR  (shipping checks of DIR/lib*.so)
 # Build trees: build-cross-<arch>/ (GoogleTest is built into it once, with
 # the same toolchain, from /usr/src/googletest).
 # Besides the tests it checks each library as shipped: ELF class and byte
@@ -45,8 +46,8 @@ check_library() {
   [ -f "$lib" ] || fail "$lib was not built"
   local header
   header=$(readelf -h "$lib")
-  grep -q "Class:.*$class" <<<"$header" || fail "$lib: not $class"
-  grep -q "Data:.*$data endian" <<<"$header" || fail "$lib: not $data-endian"
+  [ -z "$class" ] || grep -q "Class:.*$class" <<<"$header" || fail "$lib: not $class"
+  [ -z "$data" ] || grep -q "Data:.*$data endian" <<<"$header" || fail "$lib: not $data-endian"
   local want got
   want=$(grep -o 'Java_[A-Za-z0-9_]*' "$map" | sort)
   got=$(defined_symbols "$lib")
@@ -62,7 +63,23 @@ check_library() {
   grep -q 'GNU_RELRO' <<<"$segs" || fail "$lib: no RELRO segment"
   readelf -d "$lib" | grep -Eq 'BIND_NOW|FLAGS.*NOW' || fail "$lib: not linked with -z now"
   ! readelf -d "$lib" | grep -q TEXTREL || fail "$lib: has text relocations"
+  # The real liblog on Android (its binaries carry the NDK's note), the
+  # stand-in linked in statically everywhere else.
+  local android=0 needs_log=0
+  readelf -n "$lib" | grep -q 'Android' && android=1
+  readelf -d "$lib" | grep -q 'NEEDED.*\[liblog\.so\]' && needs_log=1
+  [ $android = $needs_log ] || fail "$lib: liblog.so needed=$needs_log on an Android build=$android"
 }
+
+# scripts/cross-test.sh --check DIR: the shipping checks alone, for
+# libraries built elsewhere (an NDK build for instance).
+if [ "${1:-}" = "--check" ]; then
+  [ $# -eq 2 ] || fail "usage: $0 --check DIR"
+  check_library "$2/libDialmark.so" "" "" numlocation/Dialmark.map
+  check_library "$2/libGlyphtone.so" "" "" pinyin/Glyphtone.map
+  echo "cross-test: $2/libDialmark.so and libGlyphtone.so pass the shipping checks"
+  exit 0
+fi
 
 # Loads both libraries with the target's own loader (under qemu) and looks
 # up each exported function, as System.loadLibrary and the VM's binding do.
