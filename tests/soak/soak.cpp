@@ -302,10 +302,12 @@ void Lookup(Java& j, long i) {
 }
 
 void InitDictionary(Java& j, const Asset& a) {
-  if (j.env->CallStaticIntMethod(j.glyphtone, j.initLib, j.fd, a.dictOff, a.dictLen) != 0) Die("InitLib");
-  // A second InitLib opens and must close its own stream.
-  if (j.env->CallStaticIntMethod(j.glyphtone, j.initLib, j.fd, a.dictOff, a.dictLen) != 0) Die("InitLib again");
+  const jint first = j.env->CallStaticIntMethod(j.glyphtone, j.initLib, j.fd, a.dictOff, a.dictLen);
   CheckException(j.env);
+  // A second InitLib opens and must close its own stream.
+  const jint second = j.env->CallStaticIntMethod(j.glyphtone, j.initLib, j.fd, a.dictOff, a.dictLen);
+  CheckException(j.env);
+  if (first != 0 || second != 0) Die("InitLib");
 }
 
 // One round: `cycles` register/release and InitLib/Release cycles, with
@@ -316,6 +318,7 @@ void Round(Java& j, const Asset& a, long cycles, long perCycle, long* lookups) {
     InitDictionary(j, a);
     for (long k = 0; k < perCycle; ++k) Lookup(j, (*lookups)++);
     j.env->CallStaticVoidMethod(j.dialmark, j.release);
+    CheckException(j.env);
     j.env->CallStaticVoidMethod(j.glyphtone, j.releaseLib);
     CheckException(j.env);
   }
@@ -411,7 +414,14 @@ int main(int argc, char** argv) {
     std::printf("soak: FAIL heap grew by more than %ld KiB\n", kMaxHeapGrowth / 1024);
     ok = false;
   }
-  if (after.rssBytes - before.rssBytes > kMaxRssGrowth) {
+#ifdef SOAK_ASAN
+  // AddressSanitizer keeps freed blocks in quarantine, so resident size
+  // says nothing here; its count of bytes in use (above) still does.
+  const bool rssMeaningful = false;
+#else
+  const bool rssMeaningful = true;
+#endif
+  if (rssMeaningful && after.rssBytes - before.rssBytes > kMaxRssGrowth) {
     std::printf("soak: FAIL resident size grew by more than %ld KiB\n", kMaxRssGrowth / 1024);
     ok = false;
   }
