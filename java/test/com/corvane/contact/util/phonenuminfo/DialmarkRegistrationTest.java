@@ -5,6 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 
 import java.io.FileDescriptor;
 import java.io.FileInputStream;
+import java.io.FileOutputStream;
 import java.io.IOException;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.Test;
@@ -66,6 +67,17 @@ class DialmarkRegistrationTest extends DialmarkFixture {
         // Nothing was taken: the slot is still free.
         assertEquals(0, tables.register(Dialmark.KIND_AREA, tables.area, 0));
         assertEquals("北京", Dialmark.seachPhoneNumNative("010"));
+    }
+
+    @Test
+    void writeOnlyDescriptorIsRefused() throws IOException {
+        try (FileOutputStream out = new FileOutputStream(dir.resolve("write-only.dat").toFile())) {
+            for (int kind = Dialmark.KIND_AREA; kind <= Dialmark.KIND_HAODUAN; kind++) {
+                assertEquals(100, Dialmark.initFileHandlerNative(kind, out.getFD(), 0, 10, Tables.KEY));
+                assertLog(REGISTERED);
+            }
+        }
+        assertEquals(0, tables.register(Dialmark.KIND_AREA, tables.area, 0));
     }
 
     @Test

@@ -4,6 +4,9 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 
 import com.corvane.contact.testsupport.OpenDescriptors;
+import java.io.FileOutputStream;
+import java.io.IOException;
+import java.io.UncheckedIOException;
 import org.junit.jupiter.api.Test;
 
 class DialmarkReleaseTest extends DialmarkFixture {
@@ -36,13 +39,19 @@ class DialmarkReleaseTest extends DialmarkFixture {
     }
 
     @Test
-    void cyclesLeaveNoDescriptorOpen() {
+    void cyclesLeaveNoDescriptorOpen() throws IOException {
+        FileOutputStream writeOnly = new FileOutputStream(dir.resolve("write-only.dat").toFile());
         Runnable cycle = () -> {
             tables.registerAll();
             // Refusals must close their duplicates too.
             tables.register(7, tables.area, 0);
             tables.register(Dialmark.KIND_AREA, tables.otherArea, 0);
             tables.register(Dialmark.KIND_CITY, tables.city.offset() + (1L << 32), tables.city.length(), 0);
+            try {
+                Dialmark.initFileHandlerNative(Dialmark.KIND_HAODUAN, writeOnly.getFD(), 0, 5, 1);
+            } catch (IOException e) {
+                throw new UncheckedIOException(e);
+            }
             Dialmark.seachPhoneNumNative("010");
             mobile("1380013", Tables.KEY);
             Dialmark.ReleaseNative();
@@ -51,6 +60,7 @@ class DialmarkReleaseTest extends DialmarkFixture {
         long before = OpenDescriptors.count();
         for (int i = 0; i < 1000; i++) cycle.run();
         assertEquals(before, OpenDescriptors.count(), "open descriptors after 1000 cycles");
+        writeOnly.close();
         assertEquals("", Dialmark.seachPhoneNumNative("010"));
         log.take();
     }

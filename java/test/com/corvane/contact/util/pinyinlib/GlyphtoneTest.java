@@ -2,12 +2,14 @@ package com.corvane.contact.util.pinyinlib;
 
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import com.corvane.contact.testsupport.Asset;
 import com.corvane.contact.testsupport.Asset.Region;
 import com.corvane.contact.testsupport.OpenDescriptors;
 import java.io.FileDescriptor;
 import java.io.FileInputStream;
+import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.RandomAccessFile;
 import java.nio.charset.StandardCharsets;
@@ -90,13 +92,24 @@ class GlyphtoneTest extends GlyphtoneFixture {
     }
 
     @Test
-    void unusableDescriptorAnswersMinusOne() {
+    void unusableDescriptorAnswersMinusOne() throws IOException {
         assertEquals(-1, Glyphtone.InitLib(null, example.intOffset(), example.intLength()));
         assertLog(INIT_IN);
         assertArrayEquals(PLEASE_INIT, Glyphtone.GetPinyinStr(0x4E00));
 
         assertEquals(-1, Glyphtone.InitLib(new FileDescriptor(), example.intOffset(), example.intLength()));
         assertLog(INIT_IN, "E/" + TAG + "open file failed fd = -1 , myfd = -1 errno=9 Bad file descriptor");
+        assertArrayEquals(PLEASE_INIT, Glyphtone.GetPinyinStr(0x4E00));
+
+        // dup succeeds but no read stream opens: its duplicate is closed again.
+        try (FileOutputStream out = new FileOutputStream(dir.resolve("write-only.dat").toFile())) {
+            assertEquals(-1, Glyphtone.InitLib(out.getFD(), 0, 58));
+        }
+        List<String> lines = log.take();
+        assertEquals(2, lines.size(), lines::toString);
+        assertEquals(INIT_IN, lines.get(0));
+        assertTrue(lines.get(1).matches(
+                "E/" + TAG + "open file failed fd = \\d+ , myfd = \\d+ errno=22 Invalid argument"), lines.get(1));
         assertArrayEquals(PLEASE_INIT, Glyphtone.GetPinyinStr(0x4E00));
 
         // Also while a manager exists, which keeps answering.
@@ -214,8 +227,10 @@ class GlyphtoneTest extends GlyphtoneFixture {
 
     @Test
     void cyclesLeaveNoDescriptorOpen() throws IOException {
-        try (FileInputStream in = new FileInputStream(file.toFile())) {
+        try (FileInputStream in = new FileInputStream(file.toFile());
+                FileOutputStream out = new FileOutputStream(dir.resolve("write-only.dat").toFile())) {
             FileDescriptor fd = in.getFD();
+            FileDescriptor writeOnly = out.getFD();
             Runnable cycle = () -> {
                 Glyphtone.InitLib(fd, main.intOffset(), main.intLength());
                 Glyphtone.InitLib(fd, second.intOffset(), second.intLength());  // stream not taken: closed
@@ -225,6 +240,7 @@ class GlyphtoneTest extends GlyphtoneFixture {
                 Glyphtone.InitLib(fd, main.intOffset() + 1, main.intLength());  // rejected
                 Glyphtone.GetPinyinStr(FOUR);
                 Glyphtone.Release();
+                Glyphtone.InitLib(writeOnly, 0, 58);  // no stream opens on it
             };
             for (int i = 0; i < 10; i++) cycle.run();
             long before = OpenDescriptors.count();
