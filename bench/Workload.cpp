@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -239,6 +240,109 @@ bool WriteSyntheticWorkload(const std::string& dir) {
     manifest << "pinyin " << withReadings[rng.Below(static_cast<uint32_t>(withReadings.size()))] << "\n";
   }
   return WriteFile(dir + "/manifest.txt", manifest.str());
+}
+
+namespace {
+
+bool ReadAll(const std::string& path, std::string* out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  *out = ss.str();
+  return true;
+}
+
+int32_t LE32(const std::string& b, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<size_t>(i)]);
+  return static_cast<int32_t>(v);
+}
+
+// The keys of a keyed table region, in record order (records end at CR LF).
+std::vector<int32_t> AreaKeys(const std::string& r) {
+  std::vector<int32_t> keys;
+  size_t at = 0;
+  while (at + 4 <= r.size()) {
+    keys.push_back(LE32(r, at));
+    size_t end = r.find("\r\n", at + 4);
+    if (end == std::string::npos) break;
+    at = end + 2;
+  }
+  return keys;
+}
+
+}  // namespace
+
+bool WriteBundleWorkload(const std::string& bundle, const std::string& bundleManifest, const std::string& dir) {
+  std::string data, manifestText;
+  if (!ReadAll(bundle, &data) || !ReadAll(bundleManifest, &manifestText)) return false;
+  const char* absolute = bundle.c_str();
+  char resolved[4096];
+  if (realpath(bundle.c_str(), resolved) != nullptr) absolute = resolved;
+  std::string file = absolute;
+  if (symlink(file.c_str(), (dir + "/bundle.bin").c_str()) != 0 && errno != EEXIST) return false;
+  std::ostringstream out;
+  out << "source default data (" << bundle << ")\n";
+  std::istringstream lines(manifestText);
+  std::string line;
+  Rng rng(0xDA7Aull);
+  std::vector<std::pair<int32_t, std::vector<int>>> haoduan;
+  std::vector<int32_t> areaCodes;
+  std::vector<int32_t> pinyinCodes;
+  bool haveDict = false;
+  while (std::getline(lines, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream ls(line);
+    std::string kind;
+    int64_t key, offset, length;
+    if (!(ls >> kind >> key >> offset >> length)) return false;
+    if (offset < 0 || length < 0 || static_cast<uint64_t>(offset + length) > data.size()) return false;
+    const std::string region = data.substr(static_cast<size_t>(offset), static_cast<size_t>(length));
+    int k = kind == "area" ? 0 : kind == "cardtype" ? 1 : kind == "city" ? 2 : kind == "haoduan" ? 3 : -1;
+    if (k >= 0) {
+      out << "table " << k << " " << key << " bundle.bin " << offset << " " << length << "\n";
+    } else if (kind == "pinyin" && !haveDict) {
+      out << "dict bundle.bin " << offset << " " << length << "\n";
+      haveDict = true;
+      if (region.size() >= 12) {
+        int32_t sections = LE32(region, 8);
+        for (int32_t i = 0; i < sections && 12 + 20 * static_cast<size_t>(i + 1) <= region.size(); ++i) {
+          int32_t first = LE32(region, 12 + 20 * static_cast<size_t>(i) + 8);
+          int32_t last = LE32(region, 12 + 20 * static_cast<size_t>(i) + 12);
+          for (int32_t c = first; c <= last && c - first < 100000; ++c) pinyinCodes.push_back(c);
+        }
+      }
+    }
+    if (k == 0) areaCodes = AreaKeys(region);
+    if (k == 3) {
+      std::vector<int> segs;
+      for (size_t at = 0; at + 5 <= region.size(); at += 5) {
+        segs.push_back(((static_cast<unsigned char>(region[at]) << 8) | static_cast<unsigned char>(region[at + 1])) >> 2);
+      }
+      if (!segs.empty()) haoduan.emplace_back(static_cast<int32_t>(key), segs);
+    }
+  }
+  if (haoduan.empty() || areaCodes.empty() || pinyinCodes.empty()) return false;
+  char buf[48];
+  for (int i = 0; i < 1024; ++i) {
+    const auto& h = haoduan[rng.Below(static_cast<uint32_t>(haoduan.size()))];
+    int seg = h.second[rng.Below(static_cast<uint32_t>(h.second.size()))];
+    std::snprintf(buf, sizeof(buf), "%03d%04d%04u", static_cast<int>(h.first % 1000), seg, rng.Below(10000));
+    out << "mobile " << buf << " " << h.first << "\n";
+  }
+  for (int i = 0; i < 1024; ++i) {
+    int32_t c = areaCodes[rng.Below(static_cast<uint32_t>(areaCodes.size()))];
+    std::snprintf(buf, sizeof(buf), "0%d", static_cast<int>(c));
+    std::string areaText = buf;
+    std::snprintf(buf, sizeof(buf), "%s%u", areaText.c_str(), 60000000u + rng.Below(30000000));
+    out << "fixed " << areaText << " " << buf << "\n";
+  }
+  // Only codes with readings are kept by the harness's own check; draw many.
+  for (int i = 0; i < 4096; ++i) out << "pinyin " << pinyinCodes[rng.Below(static_cast<uint32_t>(pinyinCodes.size()))] << "\n";
+  std::ofstream mf(dir + "/manifest.txt");
+  mf << out.str();
+  return static_cast<bool>(mf);
 }
 
 bool ReadWorkload(const std::string& dir, Workload* out) {

@@ -54,6 +54,13 @@ struct Workload {
 // any I/O failure.
 bool WriteSyntheticWorkload(const std::string& dir);
 
+// Writes a workload over a bundle of the data tools (an asset holding every
+// table, described by its manifest: kind<TAB>key<TAB>offset<TAB>length per
+// line): the manifest in dir refers to the bundle in place, and the queries
+// are drawn from the tables themselves (segments of each haoduan table, the
+// area table's codes, the dictionary's characters with readings).
+bool WriteBundleWorkload(const std::string& bundle, const std::string& bundleManifest, const std::string& dir);
+
 // Reads dir/manifest.txt. False when it is missing or malformed.
 bool ReadWorkload(const std::string& dir, Workload* out);
 

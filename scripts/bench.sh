@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# Runs every benchmark in one go and writes docs/performance.md: the native
+# benchmarks (floor, ours, the peer geocoder), then the Java harness of the
+# eight JNI methods, each figure with its ratio to the floor and to the peer.
+#
+#   bash scripts/bench.sh                 # default data if built, else synthetic
+#   BENCH_SECONDS=0.5 bash scripts/bench.sh   # shorter run (seconds per figure)
+#   CONTACT_BENCH_BUNDLE=path/to/bundle.bin bash scripts/bench.sh
+#
+# Build tree: build-bench/. Needs libbenchmark-dev, libphonenumber-dev, a JDK
+# and python3 (scripts/packages.d/bench.txt).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+build=$root/build-bench
+seconds=${BENCH_SECONDS:-2}
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target contact_bench bench_write_workload JniBenchRef Dialmark Glyphtone >/dev/null
+[ -x "$build/bench/contact_bench" ] || { echo "bench: not built (Google Benchmark or libphonenumber missing)" >&2; exit 1; }
+
+work=$(mktemp -d /tmp/contact-bench.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+# The workload: the default data's bundle when there is one, else synthetic.
+bundle=${CONTACT_BENCH_BUNDLE:-}
+if [ -z "$bundle" ]; then
+  for m in build/data/*.manifest; do
+    [ -f "$m" ] || continue
+    stem=${m%.manifest}
+    for b in "$stem".*; do
+      [ "$b" != "$m" ] && [ -f "$b" ] && { bundle=$b; break; }
+    done
+    [ -n "$bundle" ] && break
+  done
+fi
+mkdir -p "$work/workload"
+if [ -n "$bundle" ]; then
+  manifest=${CONTACT_BENCH_BUNDLE_MANIFEST:-${bundle%.*}.manifest}
+  echo "bench: workload over $bundle"
+  "$build/bench/bench_write_workload" "$work/workload" "$bundle" "$manifest"
+else
+  echo "bench: no default data built; synthetic workload"
+  "$build/bench/bench_write_workload" "$work/workload"
+fi
+
+echo "bench: native benchmarks"
+# Log lines of the libraries go to standard error; keep them out of the way.
+CONTACT_BENCH_WORKLOAD=$work/workload "$build/bench/contact_bench" \
+  --benchmark_min_time="$(python3 -c "print(max(0.05, $seconds / 10))")" \
+  --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
+  --benchmark_out="$work/native.json" --benchmark_out_format=json >/dev/null 2>"$work/native.err" \
+  || { tail -20 "$work/native.err" >&2; exit 1; }
+
+echo "bench: JNI harness"
+mkdir -p "$build/jnibench"
+javac -Xlint:all -Werror -d "$build/jnibench" \
+  java/src/com/corvane/contact/util/phonenuminfo/Dialmark.java \
+  java/src/com/corvane/contact/util/pinyinlib/Glyphtone.java bench/java/*.java
+java -Djava.library.path="$build:$build/bench" -cp "$build/jnibench" JniBench "$work/workload" "$seconds" \
+  >"$work/jni.tsv" 2>"$work/jni.err" || { tail -20 "$work/jni.err" >&2; exit 1; }
+
+python3 - "$work" "$root/docs/performance.md" <<'EOF'
+import json, os, platform, subprocess, sys, datetime
+work, out = sys.argv[1], sys.argv[2]
+
+def sh(cmd):
+    try:
+        return subprocess.run(cmd, shell=True, capture_output=True, text=True).stdout.strip()
+    except Exception:
+        return ""
+
+native = {}
+extra = {}
+for b in json.load(open(os.path.join(work, "native.json")))["benchmarks"]:
+    if b.get("aggregate_name") != "median":
+        continue
+    name = b["run_name"].split("/")[0]
+    native[name] = b["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6}[b["time_unit"]]
+    extra[name] = {k: v for k, v in b.items() if k in ("described", "sections")}
+jni = {}
+for line in open(os.path.join(work, "jni.tsv")):
+    k, v = line.split("\t")
+    jni[k] = float(v)
+source = ""
+for line in open(os.path.join(work, "workload", "manifest.txt")):
+    if line.startswith("source "):
+        source = line[7:].strip()
+counts = {"mobile": 0, "fixed": 0, "pinyin": 0, "table": 0}
+for line in open(os.path.join(work, "workload", "manifest.txt")):
+    w = line.split()
+    if w and w[0] in counts:
+        counts[w[0]] += 1
+
+def ns(v):
+    return f"{v:,.0f} ns" if v >= 100 else f"{v:.1f} ns"
+
+peer_m = native["BM_MobilePeerParseDescribe"]
+peer_f = native["BM_FixedPeerParseDescribe"]
+rows = []
+def row(what, ours, floor=None, floor_target=None, peer=None, peer_target=None, note=""):
+    r_floor = ours / floor if floor else None
+    r_peer = ours / peer if peer else None
+    met = []
+    if floor_target is not None:
+        met.append(("met" if r_floor <= floor_target else "NOT met") + f" (≤ {floor_target} × floor)")
+    if peer_target is not None:
+        met.append(("met" if r_peer <= peer_target else "NOT met") + f" (≤ {peer_target} × peer)")
+    rows.append((what, ns(ours), ns(floor) if floor else "–", f"{r_floor:.2f}" if r_floor else "–",
+                 f"{r_peer:.2f}" if r_peer else "–", "; ".join(met) or note))
+
+row("Mobile lookup, native (`SearchMobileEx`)", native["BM_MobileOurs"], native["BM_MobileFloor"], 1.1, peer_m)
+row("Mobile lookup, JNI (`seachMobileNumNative`)", jni["jni_seachMobileNumNative"], jni["jni_floor_mobile"], 1.25, peer_m, 0.65)
+row("Fixed-line lookup, native (`SearchPhone`)", native["BM_FixedOurs"], native["BM_FixedFloor"], 1.2, peer_f)
+row("Fixed-line lookup, JNI (`seachPhoneNumNative`)", jni["jni_seachPhoneNumNative"], jni["jni_floor_fixed"], 1.5, peer_f, 0.23)
+gp = native["BM_GetPinyin"]
+rows.append(("`GetPinyin`, every section loaded", ns(gp), "–", "–", "–", ("met" if gp < 50 else "NOT met") + " (< 50 ns)"))
+r = jni["jni_GetPinyinStr"] / jni["jni_ref_GetPinyinStr_from_memory"]
+rows.append(("`GetPinyinStr`, JNI", ns(jni["jni_GetPinyinStr"]), ns(jni["jni_ref_GetPinyinStr_from_memory"]) + " (yardstick)",
+             f"{r:.2f}", "–", ("met" if r <= 1.5 else "NOT met") + " (≤ 1.5 × yardstick)"))
+
+others = [
+    ("Mobile floor, native: seek + read of haoduan, city and card-type regions", native["BM_MobileFloor"]),
+    ("Mobile floor, in the JVM's process (bench-only JNI library, one call per 256)", jni["jni_floor_mobile"]),
+    ("Fixed-line floor, native: seek + read of the area region", native["BM_FixedFloor"]),
+    ("Fixed-line floor, in the JVM's process", jni["jni_floor_fixed"]),
+    ("Peer, mobile: describe a parsed number", native["BM_MobilePeerDescribe"]),
+    ("Peer, mobile: parse + describe the text", peer_m),
+    ("Peer, fixed-line: describe a parsed number", native["BM_FixedPeerDescribe"]),
+    ("Peer, fixed-line: parse + describe the text", peer_f),
+    ("`Instance`/`Init` (header and section index, 4 log lines)", native["BM_InstanceInit"]),
+    ("Loading every section once (first lookup into each)", native["BM_LoadEverySection"]),
+    ("`GetHanyul`, JNI", jni["jni_GetHanyul"]),
+    (f"`initFileHandlerNative` × {int(jni['tables'])} tables + `ReleaseNative`, JNI", jni["jni_initFileHandlerNative_all_tables_and_ReleaseNative"]),
+    ("`InitLib` + `Release`, JNI", jni["jni_InitLib_and_Release"]),
+]
+
+cpu = sh("lscpu | sed -n 's/^Model name: *//p'")
+lines = []
+lines.append("# Performance")
+lines.append("")
+lines.append("Written by `scripts/bench.sh` (do not edit by hand). Every figure is the median of repeated, interleaved")
+lines.append("measurements in one run; ratios compare figures of the same run. Lower is better.")
+lines.append("")
+lines.append("## Targets")
+lines.append("")
+lines.append("| figure | ours | floor | ratio to floor | ratio to peer parse + describe | target |")
+lines.append("|---|---|---|---|---|---|")
+for r in rows:
+    lines.append("| " + " | ".join(r) + " |")
+lines.append("")
+lines.append("## All figures")
+lines.append("")
+lines.append("| figure | median |")
+lines.append("|---|---|")
+for what, v in others:
+    lines.append(f"| {what} | {ns(v)} |")
+d = extra.get("BM_FixedPeerParseDescribe", {}).get("described")
+if d is not None:
+    lines.append("")
+    lines.append(f"The peer found a description for {100 * extra['BM_MobilePeerParseDescribe']['described']:.0f}% of the mobile and "
+                 f"{100 * d:.0f}% of the fixed-line numbers.")
+lines.append("")
+lines.append("## What is measured")
+lines.append("")
+lines.append(f"- Workload: {source}; {counts['table']} tables, {counts['mobile']} mobile numbers, {counts['fixed']} fixed-line numbers "
+             f"and {counts['pinyin']} characters, cycled through in order. The files are in the page cache.")
+lines.append("- Floor: the reads the design mandates and nothing else, on the same files: `lseek` + `read` of the haoduan, city")
+lines.append("  and card-type regions for a mobile lookup, of the area region for a fixed-line one, into a reused buffer.")
+lines.append("- Ours, native: `PhoneNumTool::SearchMobileEx` / `SearchPhone` on the registered streams, freeing the returned texts;")
+lines.append("  `Chinese2PinyinManager::GetPinyin` after every section was loaded.")
+lines.append("- Ours, JNI: the Java harness `bench/java/JniBench.java` (no JMH: warm-up, then 15 rounds of alternating batches,")
+lines.append("  median), calling the `Dialmark` and `Glyphtone` methods on the same workload. The JNI floors run in the same")
+lines.append("  process from the bench-only library `libJniBenchRef`, in alternating batches with our calls.")
+lines.append("- `GetPinyinStr` yardstick: `libJniBenchRef`'s `fromMemory`, the same JNI calls (class lookup, array, one")
+lines.append("  `NewStringUTF` per reading) from readings already in memory.")
+lines.append("- Peer: the offline geocoder of libphonenumber (Debian's libphonenumber-dev), locale zh_CN, on the same numbers:")
+lines.append("  the mobile number as is, the fixed-line number as area code + an 8-digit subscriber number (we are handed the")
+lines.append("  area code, as the app passes it).")
+lines.append("")
+lines.append("## Machine")
+lines.append("")
+lines.append(f"- CPU: {cpu}, {os.cpu_count()} cores; load average at the end of the run: {os.getloadavg()[0]:.2f}")
+lines.append(f"- {platform.system()} {platform.release()}; {sh('g++ --version | head -1')}; {sh('java -version 2>&1 | head -1')}")
+lines.append(f"- Run at {datetime.datetime.utcnow().strftime('%Y-%m-%d %H:%M')} UTC")
+lines.append("")
+lines.append("## Reproduce")
+lines.append("")
+lines.append("    bash scripts/setup.sh        # packages, including scripts/packages.d/bench.txt")
+lines.append("    bash scripts/bench.sh        # builds build-bench/, runs everything, rewrites this file")
+lines.append("")
+lines.append("`BENCH_SECONDS` sets the seconds per figure (default 2); `CONTACT_BENCH_BUNDLE` names a bundle to use instead")
+lines.append("of the default data in `build/data`. The native benchmarks alone: `build-bench/bench/contact_bench` (Google")
+lines.append("Benchmark flags apply; `CONTACT_BENCH_WORKLOAD=DIR` takes a workload written by `bench_write_workload DIR`).")
+os.makedirs(os.path.dirname(out), exist_ok=True)
+open(out, "w").write("\n".join(lines) + "\n")
+print("\n".join(lines[:20]))
+EOF
