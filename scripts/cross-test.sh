@@ -4,7 +4,7 @@
 # the other:
 #   armhf    32-bit ARM, the word size of armeabi-v7a
 #   aarch64  64-bit ARM, arm64-v8a
-#   i686     32-bit x86, the x86 ABI
+#   i686     32-bit x86 with SSSE3, the x86 ABI
 #   s390x    64-bit big-endian
 # Usage: scripts/cross-test.sh [arch...]   (default: armhf aarch64 s390x)
 #        scripts/cross-test.sh --check DIR  (shipping checks of DIR/lib*.so)
