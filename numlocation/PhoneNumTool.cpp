@@ -93,6 +93,55 @@ inline bool KeyAt(const unsigned char* at, const unsigned char* key, int32_t key
   return keySize == 2 || (at[2] == key[2] && at[3] == key[3]);
 }
 
+#if defined(__SSE2__)
+// Bit i set when b[i] is CR or b[i + 1] is LF: where a record's skip may
+// stop. Reads b[0] to b[64].
+inline uint64_t StopMask64(const unsigned char* b) {
+  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCR));
+  const __m128i lf = _mm_set1_epi8(static_cast<char>(kLF));
+  uint64_t mask = 0;
+  for (int i = 0; i < 64; i += 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + 1));
+    unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(y, lf))));
+    mask |= static_cast<uint64_t>(m) << i;
+  }
+  return mask;
+}
+
+// The scan's record chain over the whole 64-byte blocks of the bytes read:
+// each record's skip stops at the first stop position at or after its
+// text, so the chain takes the stop positions in order, passing over those
+// that lie before the current record's text. Per record this costs a bit
+// scan instead of a walk over its text. False when the key is absent (the
+// chain ran to the region's end); else *r is the record found (its key
+// matches) or the chain's record from which the caller goes on.
+bool FollowStops(const unsigned char* b, const unsigned char* key, int32_t keySize, int32_t got, int32_t length,
+                 int32_t* r) {
+  int32_t at = 0;
+  if (KeyAt(b, key, keySize)) {
+    *r = 0;
+    return true;
+  }
+  int32_t text = keySize;  // the current record's skip starts here
+  for (int32_t base = 0; base + 65 <= got; base += 64) {
+    for (uint64_t m = StopMask64(b + base); m != 0; m &= m - 1) {
+      const int32_t s = base + __builtin_ctzll(m);
+      if (s < text) continue;
+      if (s >= length - 2) return false;
+      at = s + 2;
+      if (KeyAt(b + at, key, keySize)) {
+        *r = at;
+        return true;
+      }
+      text = at + keySize;
+    }
+  }
+  *r = at;
+  return true;
+}
+#endif
+
 // The keyed scan over a region of `length` bytes of which the first `got`
 // were read. Records are key, text, CR LF; keys are binary, so the scan
 // never looks for a line end inside a key.
@@ -106,6 +155,9 @@ char* ScanKeyed(const unsigned char* key, int32_t keySize, FILE* stream, int32_t
   std::memset(b + got, 0, static_cast<size_t>(tail < 8 ? tail : 8));
 
   int32_t r = 0;
+#if defined(__SSE2__)
+  if (!FollowStops(b, key, keySize, got, length, &r)) return nullptr;
+#endif
   for (;;) {
     if (KeyAt(b + r, key, keySize)) {
       int32_t t = r + keySize;
