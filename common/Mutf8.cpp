@@ -45,7 +45,7 @@ bool IsModifiedUtf8(const char* text) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   size_t avail = std::strlen(text);
   while (avail > 0) {
-    size_t len;
+    size_t len = 0;
     if (ClassifyMutf8(p, avail, &len) != Mutf8Kind::kValid) return false;
     p += len;
     avail -= len;
@@ -75,7 +75,7 @@ char* ToModifiedUtf8(const char* text) {
   if (result == nullptr) return nullptr;
   unsigned char* out = reinterpret_cast<unsigned char*>(result);
   while (avail > 0) {
-    size_t len;
+    size_t len = 0;
     switch (ClassifyMutf8(p, avail, &len)) {
       case Mutf8Kind::kValid:
         std::memcpy(out, p, len);

@@ -31,7 +31,8 @@ int Refuse(int fd) {
 FILE* OpenStream(int fd) {
   if (fd < 0) return nullptr;
   FILE* stream = fdopen(fd, "rb");
-  if (stream != nullptr) setvbuf(stream, nullptr, _IONBF, 0);
+  // Should it fail, the stream merely stays buffered.
+  if (stream != nullptr) (void)setvbuf(stream, nullptr, _IONBF, 0);
   return stream;
 }
 
@@ -47,11 +48,13 @@ int RegisterSingle(FILE** slot, int32_t* slotOffset, int32_t* slotLen, int fd, i
 int RegisterHaoduan(int fd, int32_t offset, int32_t length, int32_t key) {
   FILE* stream = OpenStream(fd);
   if (stream == nullptr) return Refuse(fd);
+  // cppcheck 2.10 misreads new (std::nothrow) T{...} as an unused allocation.
+  // cppcheck-suppress [unreadVariable, unusedAllocatedMemory]
   HaoduanFile* file = new (std::nothrow) HaoduanFile{key, stream, offset, length};
   HaoduanFileNode* node = file != nullptr ? new (std::nothrow) HaoduanFileNode{file, nullptr} : nullptr;
   if (node == nullptr) {
     delete file;
-    fclose(stream);  // closes fd
+    (void)fclose(stream);  // closes fd; a read-only stream loses nothing on error
     return kRefused;
   }
   // The first table stays the head; later ones go directly behind it.
@@ -65,7 +68,7 @@ int RegisterHaoduan(int fd, int32_t offset, int32_t length, int32_t key) {
 }
 
 void CloseSlot(FILE** slot) {
-  if (*slot != nullptr) fclose(*slot);
+  if (*slot != nullptr) (void)fclose(*slot);
   *slot = nullptr;
 }
 
@@ -100,7 +103,7 @@ void Release() {
   HaoduanFileNode* node = pInitHaoduanFileList;
   while (node != nullptr) {
     HaoduanFileNode* next = node->pNext;
-    fclose(node->pHaoduanFile->pFile);
+    (void)fclose(node->pHaoduanFile->pFile);
     delete node->pHaoduanFile;
     delete node;
     node = next;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -50,7 +51,7 @@ int Chinese2PinyinManager::Init(FILE* stream, int32_t offset, int32_t length) {
   pFile = stream;
   __android_log_print(ANDROID_LOG_INFO, kTag, "file size=%d ", length);
 
-  struct stat st;
+  struct stat st {};
   if (fstat(fileno(stream), &st) == 0 && S_ISREG(st.st_mode)) mStreamSize = st.st_size;
 
   // A failed seek reads nothing: the version stays 0 and is rejected.
@@ -82,7 +83,7 @@ int Chinese2PinyinManager::PaserHeadBuff(const unsigned char* bytes, int32_t num
     Section& s = sections[i];
     s = Section{};
     if (i < whole) {
-      const unsigned char* e = bytes + kIndexEntrySize * i;
+      const unsigned char* e = bytes + static_cast<std::ptrdiff_t>(kIndexEntrySize) * i;
       s.mWord0 = DecodeFixed32LE(e);
       s.mHanziCount = DecodeFixed32LE(e + 4);
       s.mStartCode = DecodeFixed32LE(e + 8);
@@ -145,7 +146,7 @@ int Chinese2PinyinManager::LoadSection(Section* section) {
   return PaserSectionBuff(buf, static_cast<int32_t>(got), section);
 }
 
-int Chinese2PinyinManager::PaserSectionBuff(const unsigned char* bytes, int32_t length, Section* section) {
+int Chinese2PinyinManager::PaserSectionBuff(const unsigned char* bytes, int32_t length, Section* section) const {
   int32_t cursor = kSectionHeaderSize;
   for (int32_t k = 0; k < section->mLoadedCount && length - cursor >= kEntryHeadSize; ++k) {
     const int32_t count = bytes[cursor + 2];
@@ -162,23 +163,27 @@ int Chinese2PinyinManager::PaserSectionBuff(const unsigned char* bytes, int32_t 
     Hanzi& hanzi = section->pHanzis[k];
     hanzi.mCode = static_cast<int32_t>(static_cast<uint32_t>(mBaseCode) +
                                        static_cast<uint32_t>(static_cast<int32_t>(DecodeFixed16LE(bytes + cursor))));
+    // cppcheck 2.10 misreads new (std::nothrow) T{...} as an unused allocation.
+    // cppcheck-suppress [unreadVariable, unusedAllocatedMemory]
     PinyinNode* head = new (std::nothrow) PinyinNode{nullptr, nullptr};
     if (head == nullptr) break;
     hanzi.pPinyin = head;
     int32_t at = cursor + kEntryHeadSize;
     for (int32_t i = 0; i < count; ++i) {
       const int32_t len = bytes[at];
+      const bool first = head->pStr == nullptr;
       char* text = new (std::nothrow) char[len + 1];
       PinyinNode* node = nullptr;
-      if (text != nullptr && head->pStr != nullptr) node = new (std::nothrow) PinyinNode{text, head->pNext};
-      if (text == nullptr || (head->pStr != nullptr && node == nullptr)) {
+      // cppcheck-suppress unreadVariable ; the same misreading
+      if (text != nullptr && !first) node = new (std::nothrow) PinyinNode{text, head->pNext};
+      if (text == nullptr || (!first && node == nullptr)) {
         delete[] text;
         return 1;
       }
       std::memcpy(text, bytes + at + 1, static_cast<size_t>(len));
       text[len] = '\0';
       // The first reading heads the list; each later one goes right behind it.
-      if (head->pStr == nullptr) {
+      if (first) {
         head->pStr = text;
       } else {
         head->pNext = node;
@@ -191,7 +196,7 @@ int Chinese2PinyinManager::PaserSectionBuff(const unsigned char* bytes, int32_t 
 }
 
 void Chinese2PinyinManager::Release() {
-  if (pFile != nullptr) fclose(pFile);
+  if (pFile != nullptr) (void)fclose(pFile);
   mBuff.Release();
   pFile = nullptr;
   if (pSections != nullptr) {

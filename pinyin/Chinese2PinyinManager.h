@@ -53,11 +53,11 @@ class Chinese2PinyinManager {
   // Closes the stream, frees everything and destroys this manager.
   void Release();
 
-  bool Accepted() const { return pSections != nullptr; }
+  [[nodiscard]] bool Accepted() const { return pSections != nullptr; }
 
   int PaserHeadBuff(const unsigned char* bytes, int32_t numRead, Section* sections, int32_t count);
   int LoadSection(Section* section);
-  int PaserSectionBuff(const unsigned char* bytes, int32_t length, Section* section);
+  int PaserSectionBuff(const unsigned char* bytes, int32_t length, Section* section) const;
   PinyinNode* SearchPyInSection(Section* section, int32_t code);
   static void FreeSection(Section* section);
   static void FreeHanzi(Hanzi* hanzi);

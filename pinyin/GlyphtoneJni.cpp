@@ -40,15 +40,17 @@ JNIEXPORT jint JNICALL Java_com_corvane_contact_util_pinyinlib_Glyphtone_InitLib
   FILE* stream = duplicate >= 0 ? fdopen(duplicate, "rb") : nullptr;
   if (stream == nullptr) {
     int err = errno;
+    // The line carries strerror's text; fdopen's errors are known codes, whose
+    // texts are constant strings in glibc and bionic alike.
     __android_log_print(ANDROID_LOG_ERROR, kTag, "open file failed fd = %d , myfd = %d errno=%d %s", number,
-                        duplicate, err, strerror(err));
+                        duplicate, err, strerror(err));  // NOLINT(concurrency-mt-unsafe)
     if (duplicate >= 0) close(duplicate);
     return -1;
   }
   // A manager already in place keeps its dictionary; the new stream is unused.
   const bool existed = Chinese2PinyinManager::sInstance != nullptr;
   Chinese2PinyinManager* manager = Chinese2PinyinManager::Instance(stream, offset, length);
-  if (existed || manager == nullptr) fclose(stream);
+  if (existed || manager == nullptr) (void)fclose(stream);
   __android_log_print(ANDROID_LOG_INFO, kTag, "InitLib out");
   return manager != nullptr && manager->Accepted() ? 0 : -1;
 }

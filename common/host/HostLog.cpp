@@ -34,6 +34,8 @@ extern "C" int __android_log_print(int prio, const char* tag, const char* fmt, .
   size_t used = static_cast<size_t>(head) < sizeof(line) ? static_cast<size_t>(head) : sizeof(line) - 1;
   va_list args;
   va_start(args, fmt);
+  // The analyzer loses va_start behind the fortified vsnprintf wrapper.
+  // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized)
   int body = std::vsnprintf(line + used, sizeof(line) - used, fmt, args);
   va_end(args);
   if (body > 0) used += static_cast<size_t>(body);

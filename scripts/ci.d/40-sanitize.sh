@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Everything built with clang, AddressSanitizer + UndefinedBehaviorSanitizer
+# (LeakSanitizer with them), no recovery. The native tests (unit tests, seed
+# and regression replays, the JVM soak) run with leak checking; then the Java
+# end-to-end tests run against the sanitized libraries, in a JVM that
+# preloads the sanitizer runtime. About 2 minutes on two cores.
+set -euo pipefail
+out=build-asan
+CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCONTACT_SANITIZE=address,undefined >/dev/null
+cmake --build "$out"
+
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
+  ctest --test-dir "$out" -LE java --no-tests=error --output-on-failure -j"$(nproc)"
+
+# The JVM: its own SIGSEGV handling stays (handle_segv=0), and its memory,
+# which it never frees before exit, is not reported as leaked.
+runtime=$(clang -print-file-name=libclang_rt.asan-x86_64.so)
+JAVA_TEST_PRELOAD=$runtime \
+  ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:abort_on_error=1 \
+  ctest --test-dir "$out" -L java --no-tests=error --output-on-failure
