@@ -60,7 +60,9 @@ JNIEXPORT jstring JNICALL Java_com_corvane_contact_util_phonenuminfo_Dialmark_se
 
 JNIEXPORT jobjectArray JNICALL Java_com_corvane_contact_util_phonenuminfo_Dialmark_seachMobileNumNative(
     JNIEnv* env, jclass, jstring number, jint key) {
-  jclass stringClass = env->FindClass("java/lang/String");
+  // String is final, so the number's own class is the element class: no
+  // FindClass name lookup on every call.
+  jclass stringClass = number != nullptr ? env->GetObjectClass(number) : env->FindClass("java/lang/String");
   if (stringClass == nullptr) return nullptr;
   jobjectArray result = env->NewObjectArray(2, stringClass, nullptr);
   env->DeleteLocalRef(stringClass);
