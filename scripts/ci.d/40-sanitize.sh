@@ -6,8 +6,14 @@
 # preloads the sanitizer runtime. About 2 minutes on two cores.
 set -euo pipefail
 out=build-asan
+# UBSan's checks are those of -fsanitize=undefined but vptr: that one needs
+# RTTI, which the libraries are built without; left on, it only makes the
+# programs that link third-party C++ libraries need their typeinfos.
+ubsan=alignment,bool,builtin,bounds,enum,float-cast-overflow,function,integer-divide-by-zero
+ubsan=$ubsan,nonnull-attribute,null,object-size,pointer-overflow,return,returns-nonnull-attribute
+ubsan=$ubsan,shift,signed-integer-overflow,unreachable,vla-bound
 CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCONTACT_SANITIZE=address,undefined >/dev/null
+  -DCONTACT_SANITIZE="address,$ubsan" >/dev/null
 cmake --build "$out"
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
