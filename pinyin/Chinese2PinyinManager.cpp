@@ -3,6 +3,7 @@
 #include <android/log.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstring>
@@ -70,6 +71,7 @@ int Chinese2PinyinManager::Init(FILE* stream, int32_t offset, int32_t length) {
   unsigned char* buf = mBuff.GetBuff(indexSize);
   size_t numRead = buf != nullptr ? fread(buf, 1, static_cast<size_t>(indexSize), stream) : 0;
   PaserHeadBuff(buf, static_cast<int32_t>(numRead), pSections, mSectionCount);
+  BuildIndex();
   __android_log_print(ANDROID_LOG_INFO, kTag, "Init out");
   return mSectionCount;
 }
@@ -104,6 +106,16 @@ int Chinese2PinyinManager::PaserHeadBuff(const unsigned char* bytes, int32_t num
 
 PinyinNode* Chinese2PinyinManager::GetPinyin(int32_t code) {
   if (pSections == nullptr) return nullptr;
+  if (mIndexed) {
+    const int64_t d = static_cast<int64_t>(code) - mIndexFirst;
+    if (d < 0 || d >= static_cast<int64_t>(mIndexBlocks) * kIndexBlock) return nullptr;
+    int32_t n = pIndexBlocks[d / kIndexBlock];
+    if (n <= -2) {
+      const uint16_t leaf = pIndexLeaves[static_cast<int64_t>(-2 - n) * kIndexBlock + d % kIndexBlock];
+      n = leaf == kNoSection ? -1 : leaf;
+    }
+    return n >= 0 ? SearchPyInSection(&pSections[n], code) : nullptr;
+  }
   for (int32_t i = 0; i < mSectionCount; ++i) {
     Section* s = &pSections[i];
     if (s->mStartCode <= code && code <= s->mEndCode) return SearchPyInSection(s, code);
@@ -199,6 +211,7 @@ void Chinese2PinyinManager::Release() {
   if (pFile != nullptr) (void)fclose(pFile);
   mBuff.Release();
   pFile = nullptr;
+  FreeIndex();
   if (pSections != nullptr) {
     for (int32_t i = 0; i < mSectionCount; ++i) FreeSection(&pSections[i]);
     delete[] pSections;
@@ -225,4 +238,134 @@ void Chinese2PinyinManager::FreeHanzi(Hanzi* hanzi) {
     node = next;
   }
   hanzi->pPinyin = nullptr;
+}
+
+namespace {
+
+// Codes the direct index may span: all of Unicode, and at most 128 KiB of
+// block entries.
+constexpr int64_t kMaxIndexSpan = int64_t{1} << 21;
+
+// Path-compressed "next interval without an answer" for the painting below.
+int32_t NextOpen(int32_t* next, int32_t j) {
+  int32_t root = j;
+  while (next[root] != root) root = next[root];
+  while (next[j] != root) {
+    int32_t up = next[j];
+    next[j] = root;
+    j = up;
+  }
+  return root;
+}
+
+}  // namespace
+
+bool Chinese2PinyinManager::BuildIndex() {
+  FreeIndex();
+  // The range boundaries cut the codes into intervals; each interval is
+  // answered by the first section in index order that covers it.
+  int32_t ranges = 0;
+  int64_t lo = 0;
+  int64_t hi = -1;
+  for (int32_t i = 0; i < mSectionCount; ++i) {
+    const Section& s = pSections[i];
+    if (s.mStartCode > s.mEndCode) continue;
+    lo = ranges == 0 ? s.mStartCode : std::min<int64_t>(lo, s.mStartCode);
+    hi = ranges == 0 ? s.mEndCode : std::max<int64_t>(hi, s.mEndCode);
+    ++ranges;
+  }
+  if (ranges == 0) {
+    mIndexed = true;  // no code is in any range
+    return true;
+  }
+  if (hi - lo + 1 > kMaxIndexSpan) return false;
+
+  const int32_t bounds = 2 * ranges;
+  int64_t* bound = new (std::nothrow) int64_t[bounds];
+  int32_t* answer = new (std::nothrow) int32_t[bounds];
+  int32_t* next = new (std::nothrow) int32_t[bounds + 1];
+  bool ok = bound != nullptr && answer != nullptr && next != nullptr;
+  int32_t cuts = 0;
+  if (ok) {
+    for (int32_t i = 0; i < mSectionCount; ++i) {
+      const Section& s = pSections[i];
+      if (s.mStartCode > s.mEndCode) continue;
+      bound[cuts++] = s.mStartCode;
+      bound[cuts++] = static_cast<int64_t>(s.mEndCode) + 1;
+    }
+    std::sort(bound, bound + cuts);
+    cuts = static_cast<int32_t>(std::unique(bound, bound + cuts) - bound);
+    // Interval j is [bound[j], bound[j + 1]); paint each once, first section first.
+    for (int32_t j = 0; j <= cuts; ++j) next[j] = j;
+    for (int32_t j = 0; j < cuts; ++j) answer[j] = -1;
+    for (int32_t i = 0; i < mSectionCount; ++i) {
+      const Section& s = pSections[i];
+      if (s.mStartCode > s.mEndCode) continue;
+      const int32_t first = static_cast<int32_t>(std::lower_bound(bound, bound + cuts, s.mStartCode) - bound);
+      const int32_t end = static_cast<int32_t>(
+          std::lower_bound(bound, bound + cuts, static_cast<int64_t>(s.mEndCode) + 1) - bound);
+      for (int32_t j = NextOpen(next, first); j < end; j = NextOpen(next, j)) {
+        answer[j] = i;
+        next[j] = j + 1;
+      }
+    }
+  }
+
+  const int64_t span = hi - lo + 1;
+  const int32_t blocks = static_cast<int32_t>((span + kIndexBlock - 1) / kIndexBlock);
+  // The answer of every code of block k, or -2 when they differ; counts leaves.
+  int32_t leaves = 0;
+  int32_t* entry = ok ? new (std::nothrow) int32_t[blocks] : nullptr;
+  ok = ok && entry != nullptr;
+  for (int32_t k = 0, j = 0; ok && k < blocks; ++k) {
+    const int64_t from = lo + static_cast<int64_t>(k) * kIndexBlock;
+    const int64_t to = from + kIndexBlock;
+    while (j + 1 < cuts && bound[j + 1] <= from) ++j;
+    // Intervals from j on meet the block; past the last bound nothing answers.
+    int32_t value = from < bound[cuts - 1] ? answer[j] : -1;
+    for (int32_t t = j + 1; t < cuts && bound[t] < to; ++t) {
+      if ((t + 1 < cuts ? answer[t] : -1) != value) value = -2;
+    }
+    entry[k] = value;
+    if (value == -2) ++leaves;
+  }
+  uint16_t* leaf = ok && leaves > 0 ? new (std::nothrow) uint16_t[static_cast<size_t>(leaves) * kIndexBlock] : nullptr;
+  ok = ok && (leaves == 0 || leaf != nullptr);
+  for (int32_t k = 0, j = 0, n = 0; ok && k < blocks; ++k) {
+    const int64_t from = lo + static_cast<int64_t>(k) * kIndexBlock;
+    while (j + 1 < cuts && bound[j + 1] <= from) ++j;
+    if (entry[k] != -2) continue;
+    uint16_t* codes = leaf + static_cast<size_t>(n) * kIndexBlock;
+    int32_t t = j;
+    for (int32_t c = 0; c < kIndexBlock; ++c) {
+      while (t + 1 < cuts && bound[t + 1] <= from + c) ++t;
+      const int32_t a = from + c < bound[cuts - 1] ? answer[t] : -1;
+      codes[c] = a >= 0 ? static_cast<uint16_t>(a) : kNoSection;
+    }
+    entry[k] = -2 - n;
+    ++n;
+  }
+  delete[] bound;
+  delete[] answer;
+  delete[] next;
+  if (!ok) {
+    delete[] entry;
+    delete[] leaf;
+    return false;
+  }
+  mIndexFirst = static_cast<int32_t>(lo);
+  mIndexBlocks = blocks;
+  pIndexBlocks = entry;
+  pIndexLeaves = leaf;
+  mIndexed = true;
+  return true;
+}
+
+void Chinese2PinyinManager::FreeIndex() {
+  delete[] pIndexBlocks;
+  delete[] pIndexLeaves;
+  pIndexBlocks = nullptr;
+  pIndexLeaves = nullptr;
+  mIndexBlocks = 0;
+  mIndexed = false;
 }

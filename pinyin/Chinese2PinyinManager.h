@@ -40,6 +40,20 @@ class Chinese2PinyinManager {
   MemBuff mBuff;
   int64_t mStreamSize = -1;  // bytes in the stream, -1 when unknown; bounds section reads
 
+  // Direct index from a code to the section that answers it (the first in
+  // index order whose range holds it), built by Init. Codes from mIndexFirst
+  // on, in blocks of kIndexBlock: a block's entry is a section number, -1 for
+  // none, or -2 - n for leaf n, which holds one section number per code
+  // (kNoSection for none). Without it (ranges too wide, no memory) GetPinyin
+  // scans the section index.
+  static constexpr int32_t kIndexBlock = 64;
+  static constexpr uint16_t kNoSection = 0xFFFF;
+  bool mIndexed = false;
+  int32_t mIndexFirst = 0;
+  int32_t mIndexBlocks = 0;
+  int32_t* pIndexBlocks = nullptr;
+  uint16_t* pIndexLeaves = nullptr;
+
   static Chinese2PinyinManager* sInstance;
 
   // The manager, made and initialised on the first call; later calls return
@@ -59,6 +73,8 @@ class Chinese2PinyinManager {
   int LoadSection(Section* section);
   int PaserSectionBuff(const unsigned char* bytes, int32_t length, Section* section) const;
   PinyinNode* SearchPyInSection(Section* section, int32_t code);
+  bool BuildIndex();
+  void FreeIndex();
   static void FreeSection(Section* section);
   static void FreeHanzi(Hanzi* hanzi);
 };
