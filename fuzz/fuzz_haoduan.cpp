@@ -1,36 +1,26 @@
 // Segment search with its two follow-up lookups: haoduan, card-type and
 // city tables as regions of one file the fuzzer writes, the number text and
-// the registration keys chosen by it too.
+// the registration keys chosen by it too; every answer held against a
+// plain bisection and scan of the same bytes.
 #include <unistd.h>
 
-#include <cstring>
-#include <vector>
+#include <string>
 
-#include "Digits.h"
 #include "FuzzSupport.h"
 #include "PhoneNumTool.h"
+#include "Reference.h"
 #include "Registry.h"
 
 namespace {
 
-void CheckText(const char* text) {
-  if (text == nullptr) return;
-  FUZZ_CHECK(std::strchr(text, '\r') == nullptr && std::strchr(text, '\n') == nullptr);
-}
-
-// Segment numbers of the region's whole records; bytes past the file are zero.
-std::vector<int> Segments(const uint8_t* file, size_t size, Region r) {
-  std::vector<int> segs;
-  if (r.length <= 0) return segs;
-  for (int64_t i = 0; i + 5 <= r.length; i += 5) {
-    unsigned char rec[2];
-    for (int j = 0; j < 2; ++j) {
-      const int64_t at = static_cast<int64_t>(r.offset) + i + j;
-      rec[j] = at >= 0 && static_cast<uint64_t>(at) < size ? file[at] : 0;
-    }
-    segs.push_back(PhoneNumTool::GetNum4(rec));
-  }
-  return segs;
+// A looked-up text against the plain scan, for a table that may be missing.
+void CheckText(const char* text, bool registered, const uint8_t* file, size_t size, int32_t offset, int32_t length,
+               const uint8_t* key) {
+  std::string expected;
+  const bool found = registered && length >= 0 &&
+                     ref::ScanKeyed(ref::RegionBytes(file, size, offset, length), key, 2, &expected);
+  FUZZ_CHECK(found == (text != nullptr));
+  if (text != nullptr) FUZZ_CHECK(expected == text);
 }
 
 }  // namespace
@@ -78,27 +68,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                    table->mLen, pCardtypeFile, CardtypeFileOffset,
                                                    CardtypeFileLen, pCityFile, CityFileOffset, CityFileLen);
     FUZZ_CHECK(found == 1 || (cardType == nullptr && city == nullptr));
-    CheckText(cardType);
-    CheckText(city);
+
+    // The same search done plainly: bisection over the whole records, then
+    // both keyed scans with the keys of the record found.
+    const ref::RegionBytes hao(file, fileSize, table->mOffset, table->mLen);
+    const int64_t p = table->mLen >= 0 ? ref::FindSegment(hao, ref::SegmentValue(number)) : -1;
+    FUZZ_CHECK(found == (p >= 0 ? 1 : 0));
+    if (p >= 0) {
+      const uint8_t cityKey[2] = {static_cast<uint8_t>(hao[5 * p + 1] & 3), hao[5 * p + 2]};
+      const uint8_t cardKey[2] = {hao[5 * p + 4], static_cast<uint8_t>(hao[5 * p + 3] != 0 ? 1 : 0)};
+      CheckText(cardType, pCardtypeFile != nullptr, file, fileSize, CardtypeFileOffset, CardtypeFileLen, cardKey);
+      CheckText(city, pCityFile != nullptr, file, fileSize, CityFileOffset, CityFileLen, cityKey);
+    }
     delete[] cardType;
     delete[] city;
-
-    // Only a whole record can be found; in a strictly ascending table the
-    // bisection finds every segment it holds.
-    char prefix[4];
-    char digits[5];
-    PhoneNumTool::GetHaoduan(number, prefix, digits);
-    const int32_t value = ParseLeadingInt(digits);
-    const std::vector<int> segs = Segments(file, fileSize, regions[expected]);
-    bool present = false;
-    bool ascending = true;
-    for (size_t i = 0; i < segs.size(); ++i) {
-      present = present || segs[i] == value;
-      ascending = ascending && (i == 0 || segs[i - 1] < segs[i]);
-    }
-    if (found == 1) FUZZ_CHECK(present);
-    const bool readable = regions[expected].offset >= 0 && static_cast<size_t>(regions[expected].offset) < fileSize;
-    if (ascending && present && readable) FUZZ_CHECK(found == 1);
   }
 
   Release();

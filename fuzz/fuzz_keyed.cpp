@@ -1,38 +1,33 @@
 // Keyed text tables (area, card type, city) registered from a file whose
 // bytes, regions and keys the fuzzer chooses, looked up through the same
-// registry globals the bridge uses.
+// registry globals the bridge uses, each answer held against a plain
+// byte-by-byte scan of the same region.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "FuzzSupport.h"
 #include "PhoneNumTool.h"
+#include "Reference.h"
 #include "Registry.h"
 
 namespace {
 
-// A returned text never holds a line end and never outgrows its region.
-void CheckText(const char* text, int32_t length) {
-  if (text == nullptr) return;
-  const size_t len = std::strlen(text);
-  FUZZ_CHECK(length >= 0 && len <= static_cast<size_t>(length));
-  FUZZ_CHECK(std::strchr(text, '\r') == nullptr && std::strchr(text, '\n') == nullptr);
+// The lookup's text against the plain scan over the same region.
+void CheckLookup(char* text, FILE* stream, const unsigned char* key, int keySize, const uint8_t* file, size_t size,
+                 int32_t offset, int32_t length) {
+  std::string expected;
+  const bool found = stream != nullptr && length >= 0 &&
+                     ref::ScanKeyed(ref::RegionBytes(file, size, offset, length), key, keySize, &expected);
+  FUZZ_CHECK(found == (text != nullptr));
+  if (text != nullptr) FUZZ_CHECK(expected == text);
+  delete[] text;
 }
 
-// When the region starts with the key inside the file, the first record
-// matches: its text is the bytes behind the key up to a line end, a zero
-// byte, the region's end or the file's end.
-void CheckFirstRecord(const char* text, const unsigned char* key, int32_t keySize, const uint8_t* file,
-                      size_t size, Region r) {
-  if (r.offset < 0 || r.length < keySize || static_cast<size_t>(r.offset) + keySize > size) return;
-  if (std::memcmp(file + r.offset, key, static_cast<size_t>(keySize)) != 0) return;
-  FUZZ_CHECK(text != nullptr);
-  size_t end = static_cast<size_t>(r.offset) + static_cast<size_t>(r.length);
-  if (end > size) end = size;
-  size_t e = static_cast<size_t>(r.offset) + keySize;
-  const size_t t = e;
-  while (e < end && file[e] != '\r' && file[e] != '\n' && file[e] != 0) ++e;
-  FUZZ_CHECK(std::strlen(text) == e - t && std::memcmp(text, file + t, e - t) == 0);
+void Key4(int32_t code, unsigned char* key) {
+  for (int i = 0; i < 4; ++i) key[i] = static_cast<unsigned char>(static_cast<uint32_t>(code) >> (8 * i));
 }
 
 }  // namespace
@@ -71,26 +66,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  char* area = PhoneNumTool::GetCityByAreaCode(areaCode, pAreaFile, AreaFileOffset, AreaFileLen);
-  CheckText(area, AreaFileLen);
   unsigned char areaKey[4];
-  for (int i = 0; i < 4; ++i) areaKey[i] = static_cast<unsigned char>(static_cast<uint32_t>(areaCode) >> (8 * i));
-  if (pAreaFile != nullptr) CheckFirstRecord(area, areaKey, 4, file, fileSize, regions[kAreaTable]);
-  delete[] area;
-
-  char* phone = PhoneNumTool::SearchPhone(number, pAreaFile, AreaFileOffset, AreaFileLen);
-  CheckText(phone, AreaFileLen);
-  delete[] phone;
-
-  char* card = PhoneNumTool::GetCardType(cardKey, pCardtypeFile, CardtypeFileOffset, CardtypeFileLen);
-  CheckText(card, CardtypeFileLen);
-  if (pCardtypeFile != nullptr) CheckFirstRecord(card, cardKey, 2, file, fileSize, regions[kCardtypeTable]);
-  delete[] card;
-
-  char* city = PhoneNumTool::GetCity(cityKey, pCityFile, CityFileOffset, CityFileLen);
-  CheckText(city, CityFileLen);
-  if (pCityFile != nullptr) CheckFirstRecord(city, cityKey, 2, file, fileSize, regions[kCityTable]);
-  delete[] city;
+  Key4(areaCode, areaKey);
+  CheckLookup(PhoneNumTool::GetCityByAreaCode(areaCode, pAreaFile, AreaFileOffset, AreaFileLen), pAreaFile, areaKey,
+              4, file, fileSize, AreaFileOffset, AreaFileLen);
+  // The number text as atoi reads it, saturated to 32 bits.
+  const long parsed = std::strtol(number, nullptr, 10);
+  unsigned char phoneKey[4];
+  Key4(parsed > INT32_MAX ? INT32_MAX : parsed < INT32_MIN ? INT32_MIN : static_cast<int32_t>(parsed), phoneKey);
+  CheckLookup(PhoneNumTool::SearchPhone(number, pAreaFile, AreaFileOffset, AreaFileLen), pAreaFile, phoneKey, 4, file,
+              fileSize, AreaFileOffset, AreaFileLen);
+  CheckLookup(PhoneNumTool::GetCardType(cardKey, pCardtypeFile, CardtypeFileOffset, CardtypeFileLen), pCardtypeFile,
+              cardKey, 2, file, fileSize, CardtypeFileOffset, CardtypeFileLen);
+  CheckLookup(PhoneNumTool::GetCity(cityKey, pCityFile, CityFileOffset, CityFileLen), pCityFile, cityKey, 2, file,
+              fileSize, CityFileOffset, CityFileLen);
+  // Again after the others, with mBuff holding their bytes.
+  CheckLookup(PhoneNumTool::GetCityByAreaCode(areaCode, pAreaFile, AreaFileOffset, AreaFileLen), pAreaFile, areaKey,
+              4, file, fileSize, AreaFileOffset, AreaFileLen);
 
   Release();
   FUZZ_CHECK(pAreaFile == nullptr && pCardtypeFile == nullptr && pCityFile == nullptr);
