@@ -5,9 +5,12 @@
 // define them, held against the library's optimised code by the fuzz
 // targets. They work on the file's bytes in memory, never on a stream.
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace ref {
 
@@ -87,6 +90,122 @@ inline int32_t SegmentValue(const char* number) {
   }
   return static_cast<int32_t>(std::strtol(digits.c_str(), nullptr, 10));
 }
+
+}  // namespace ref
+
+
+// --- pinyin dictionary -------------------------------------------------------
+
+namespace ref {
+
+// A reading list as the manager presents it; "absent" is a null text.
+struct Reading {
+  bool absent;
+  std::string text;
+  bool operator==(const Reading& o) const { return absent == o.absent && text == o.text; }
+};
+
+// The dictionary at `offset` of a file of `size` bytes, region length
+// `length`, taken apart as the manager does: whole index entries only, each
+// section cut to the file and to its character count, an entry that runs
+// past its section's bytes ending the section.
+class Dictionary {
+ public:
+  Dictionary(const uint8_t* file, size_t size, int32_t offset, int32_t length) : file_(file), size_(size) {
+    if (offset < 0) return;
+    const int32_t version = Int32At(offset);
+    const int32_t count = Int32At(static_cast<int64_t>(offset) + 8);
+    if (version != 1 || count < 1 || count > 9999) return;
+    accepted_ = true;
+    base_ = Int32At(static_cast<int64_t>(offset) + 4);
+    const int64_t indexAt = static_cast<int64_t>(offset) + 12;
+    const int64_t available = static_cast<int64_t>(size) > indexAt ? static_cast<int64_t>(size) - indexAt : 0;
+    const int64_t whole = std::min<int64_t>(count, std::min<int64_t>(20 * static_cast<int64_t>(count), available) / 20);
+    sections_.resize(static_cast<size_t>(count));
+    for (int64_t i = 0; i < whole; ++i) {
+      Section& s = sections_[static_cast<size_t>(i)];
+      const int64_t e = indexAt + 20 * i;
+      s.count = Int32At(e + 4);
+      s.first = Int32At(e + 8);
+      s.last = Int32At(e + 12);
+      s.offset = Int32At(e + 16);
+    }
+    for (int64_t i = 0; i < whole; ++i) {
+      Section& s = sections_[static_cast<size_t>(i)];
+      const int64_t end = i + 1 < whole ? sections_[static_cast<size_t>(i + 1)].offset : length;
+      const int64_t len = end - s.offset;
+      s.length = len < 0 || len > INT32_MAX ? -1 : len;
+      s.start = static_cast<int64_t>(offset) + s.offset;
+    }
+  }
+
+  bool Accepted() const { return accepted_; }
+  size_t SectionCount() const { return sections_.size(); }
+  int32_t First(size_t i) const { return sections_[i].first; }
+  int32_t Last(size_t i) const { return sections_[i].last; }
+
+  // The readings of `code`; false when the manager finds nothing.
+  bool Lookup(int32_t code, std::vector<Reading>* out) const {
+    if (!accepted_) return false;
+    for (const Section& s : sections_) {
+      if (s.first <= code && code <= s.last) return Entry(s, static_cast<int64_t>(code) - s.first, out);
+    }
+    return false;
+  }
+
+ private:
+  struct Section {
+    int32_t count = 0, first = 1, last = 0, offset = 0;
+    int64_t length = -1, start = 0;
+  };
+
+  int32_t Int32At(int64_t at) const {
+    if (at < 0 || at + 4 > static_cast<int64_t>(size_)) return 0;
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(file_[at + i]) << (8 * i);
+    return static_cast<int32_t>(v);
+  }
+
+  bool Entry(const Section& s, int64_t position, std::vector<Reading>* out) const {
+    int64_t want = s.length;
+    if (s.start < 0) want = 0;
+    if (want > static_cast<int64_t>(size_) - s.start) want = static_cast<int64_t>(size_) - s.start;
+    if (want < 6) return false;
+    const int64_t records = std::min<int64_t>((want - 6) / 3, s.count);
+    if (position < 0 || position >= records) return false;
+    const uint8_t* b = file_ + s.start;
+    int64_t cursor = 6;
+    for (int64_t k = 0; k <= position; ++k) {
+      if (want - cursor < 3) return false;
+      const int n = b[cursor + 2];
+      int64_t at = cursor + 3;
+      std::vector<std::string> stored;
+      for (int i = 0; i < n; ++i) {
+        if (at >= want || at + 1 + b[at] > want) return false;  // the entry runs past the section
+        stored.emplace_back(reinterpret_cast<const char*>(b + at + 1), b[at]);
+        at += 1 + b[at];
+      }
+      if (k == position) {
+        out->clear();
+        if (stored.empty()) out->push_back(Reading{true, ""});
+        // The first reading first, the others in reverse: a b c d -> a d c b.
+        for (size_t i = 0; i < stored.size(); ++i) {
+          const std::string& t = i == 0 ? stored[0] : stored[stored.size() - i];
+          out->push_back(Reading{false, t.substr(0, t.find('\0'))});
+        }
+        return true;
+      }
+      cursor = at;
+    }
+    return false;
+  }
+
+  const uint8_t* file_;
+  size_t size_;
+  bool accepted_ = false;
+  int32_t base_ = 0;
+  std::vector<Section> sections_;
+};
 
 }  // namespace ref
 

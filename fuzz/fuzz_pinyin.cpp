@@ -1,6 +1,7 @@
 // The dictionary manager on a dictionary the fuzzer writes, at an offset and
 // with a region length it chooses: header, index, lazy loading of every
-// section, and lookups of the codes in and around every section's range.
+// section, and lookups of the codes in and around every section's range,
+// each held against a plain reading of the same bytes.
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,10 +9,12 @@
 #include <initializer_list>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "Chinese2PinyinManager.h"
 #include "FuzzSupport.h"
 #include "Mutf8.h"
+#include "Reference.h"
 
 namespace {
 
@@ -33,12 +36,20 @@ void CheckReadings(const PinyinNode* head) {
   }
 }
 
-void Lookup(Chinese2PinyinManager* manager, int64_t code) {
+void Lookup(Chinese2PinyinManager* manager, const ref::Dictionary& dict, int64_t code) {
   if (code < INT32_MIN || code > INT32_MAX) return;
   const PinyinNode* head = manager->GetPinyin(static_cast<int32_t>(code));
   CheckReadings(head);
   // A loaded section is never loaded again: the same list comes back.
   FUZZ_CHECK(manager->GetPinyin(static_cast<int32_t>(code)) == head);
+  std::vector<ref::Reading> expected;
+  const bool found = dict.Lookup(static_cast<int32_t>(code), &expected);
+  FUZZ_CHECK(found == (head != nullptr));
+  std::vector<ref::Reading> actual;
+  for (const PinyinNode* n = head; n != nullptr; n = n->pNext) {
+    actual.push_back(ref::Reading{n->pStr == nullptr, n->pStr != nullptr ? n->pStr : ""});
+  }
+  if (found) FUZZ_CHECK(actual == expected);
 }
 
 }  // namespace
@@ -62,6 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Chinese2PinyinManager* manager = Chinese2PinyinManager::Instance(stream, r.offset, r.length);
   FUZZ_CHECK(manager != nullptr && manager == Chinese2PinyinManager::sInstance);
+  const ref::Dictionary dict(file, fileSize, r.offset, r.length);
+  FUZZ_CHECK(manager->Accepted() == dict.Accepted());
 
   // A second Instance keeps the first dictionary and leaves its stream alone.
   const int otherFd = dup(fd);
@@ -81,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const int64_t end = s.mEndCode;
       if (ranges.insert({s.mStartCode, s.mEndCode}).second) {
         for (int64_t code : {start - 1, start, start + 1, start + (end - start) / 2, end - 1, end, end + 1}) {
-          Lookup(manager, code);
+          Lookup(manager, dict, code);
         }
       }
       // Every loaded section keeps no more records than its count allows.
@@ -90,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     FUZZ_CHECK(manager->GetPinyin(extraCode) == nullptr);
   }
-  Lookup(manager, extraCode);
+  Lookup(manager, dict, extraCode);
 
   manager->Release();
   FUZZ_CHECK(Chinese2PinyinManager::sInstance == nullptr);
