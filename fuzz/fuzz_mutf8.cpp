@@ -1,10 +1,52 @@
 // The modified-UTF-8 repair on any text: its output is always valid, valid
-// input passes unchanged, and repairing twice changes nothing more.
+// input passes unchanged, the characters are kept (a 4-byte sequence as its
+// surrogate pair, a malformed byte as U+FFFD), and repairing twice changes
+// nothing more.
 #include <cstring>
 #include <string>
 
+#include <vector>
+
 #include "FuzzSupport.h"
 #include "Mutf8.h"
+
+namespace {
+
+bool Cont(const unsigned char* p, size_t n, size_t i) { return i < n && (p[i] & 0xC0) == 0x80; }
+
+// The UTF-16 units a text stands for, as the JVM reads it: well-formed
+// sequences (C0 80 and surrogates included) decoded, 4-byte sequences as a
+// surrogate pair, every other byte as U+FFFD.
+std::vector<unsigned> Units(const char* text) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  const size_t n = std::strlen(text);
+  std::vector<unsigned> units;
+  for (size_t i = 0; i < n;) {
+    const unsigned c = p[i];
+    if (c < 0x80) {
+      units.push_back(c);
+      i += 1;
+    } else if (c >= 0xC0 && c < 0xE0 && Cont(p, n, i + 1) && (c >= 0xC2 || (c == 0xC0 && p[i + 1] == 0x80))) {
+      units.push_back(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
+      i += 2;
+    } else if (c >= 0xE0 && c < 0xF0 && Cont(p, n, i + 1) && Cont(p, n, i + 2) && (c > 0xE0 || p[i + 1] >= 0xA0)) {
+      units.push_back(((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+      i += 3;
+    } else if (c >= 0xF0 && c <= 0xF4 && Cont(p, n, i + 1) && Cont(p, n, i + 2) && Cont(p, n, i + 3) &&
+               (c > 0xF0 || p[i + 1] >= 0x90) && (c < 0xF4 || p[i + 1] < 0x90)) {
+      const unsigned cp = ((c & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
+      units.push_back(0xD800 + ((cp - 0x10000) >> 10));
+      units.push_back(0xDC00 + ((cp - 0x10000) & 0x3FF));
+      i += 4;
+    } else {
+      units.push_back(0xFFFD);
+      i += 1;
+    }
+  }
+  return units;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A C text: what a table or dictionary hands over ends at its first zero byte.
@@ -18,6 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(out <= 3 * len);
   FUZZ_CHECK(IsModifiedUtf8(repaired));
   if (IsModifiedUtf8(s)) FUZZ_CHECK(std::strcmp(repaired, s) == 0);
+  // The repair keeps every character: the JVM reads the same UTF-16 units
+  // from the output as the input's sequences stand for.
+  FUZZ_CHECK(Units(repaired) == Units(s));
 
   char* again = ToModifiedUtf8(repaired);
   FUZZ_CHECK(again != nullptr && std::strcmp(again, repaired) == 0);
