@@ -76,9 +76,20 @@ std::vector<Region> gMobile;  // the haoduan region of each mobile query
 Region gCity, gCardtype, gArea;
 std::vector<unsigned char> gFloorBuf;
 
+// Like the library's: a duplicate of one descriptor per file, so that
+// every read goes to a shared open file (whose position the kernel locks).
+int SharedFd(const std::string& file) {
+  static std::vector<std::pair<std::string, int>> opened;
+  for (const auto& o : opened) {
+    if (o.first == file) return dup(o.second);
+  }
+  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  opened.emplace_back(file, fd);
+  return dup(fd);
+}
+
 Region OpenRegion(const TableRegion& t) {
-  return Region{open(t.file.c_str(), O_RDONLY | O_CLOEXEC), static_cast<off_t>(t.offset),
-                static_cast<size_t>(t.length)};
+  return Region{SharedFd(t.file), static_cast<off_t>(t.offset), static_cast<size_t>(t.length)};
 }
 
 inline long SeekRead(const Region& r) {
@@ -102,7 +113,18 @@ JNIEXPORT jint JNICALL Java_JniBenchRef_floorSetup(JNIEnv* env, jclass, jstring 
   gCity = OpenRegion(*w.Find(2));
   gCardtype = OpenRegion(*w.Find(1));
   gArea = OpenRegion(*w.Find(0));
-  for (const MobileQuery& q : w.mobile) gMobile.push_back(OpenRegion(*w.FindHaoduan(q.key)));
+  std::vector<std::pair<int32_t, Region>> byKey;
+  for (const MobileQuery& q : w.mobile) {
+    const Region* found = nullptr;
+    for (const auto& k : byKey) {
+      if (k.first == q.key) found = &k.second;
+    }
+    if (found == nullptr) {
+      byKey.emplace_back(q.key, OpenRegion(*w.FindHaoduan(q.key)));
+      found = &byKey.back().second;
+    }
+    gMobile.push_back(*found);
+  }
   return static_cast<jint>(gMobile.size());
 }
 
@@ -121,6 +143,108 @@ JNIEXPORT jlong JNICALL Java_JniBenchRef_floorFixed(JNIEnv*, jclass, jint, jint 
   long sum = 0;
   for (jint k = 0; k < count; ++k) sum += SeekRead(gArea);
   return sum;
+}
+
+}  // extern "C"
+
+// Our own lookups run natively inside the JVM's process (this library's copy
+// of the core), to tell the bridge's cost from that of living in the VM.
+#include "PhoneNumTool.h"
+#include "Registry.h"
+
+namespace {
+
+std::vector<std::pair<std::string, HaoduanFile*>> gOursMobile;
+std::vector<std::string> gOursFixed;
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jint JNICALL Java_JniBenchRef_nativeSetup(JNIEnv* env, jclass, jstring dir) {
+  const char* chars = env->GetStringUTFChars(dir, nullptr);
+  Workload w;
+  bool ok = ReadWorkload(chars, &w);
+  env->ReleaseStringUTFChars(dir, chars);
+  if (!ok) return -1;
+  for (const TableRegion& t : w.tables) {
+    int fd = SharedFd(t.file);
+    if (InitFileHandler(t.kind, fd, static_cast<int32_t>(t.offset), static_cast<int32_t>(t.length), t.key) != 0) {
+      return -1;
+    }
+  }
+  for (const MobileQuery& q : w.mobile) gOursMobile.emplace_back(q.number, FindHaoduanFile(q.key));
+  for (const FixedQuery& q : w.fixed) gOursFixed.push_back(q.areaText);
+  return 0;
+}
+
+JNIEXPORT jlong JNICALL Java_JniBenchRef_nativeMobile(JNIEnv*, jclass, jint first, jint count) {
+  long found = 0;
+  size_t i = static_cast<size_t>(first) % gOursMobile.size();
+  for (jint k = 0; k < count; ++k) {
+    const HaoduanFile* t = gOursMobile[i].second;
+    char* cardType = nullptr;
+    char* city = nullptr;
+    found += PhoneNumTool::SearchMobileEx(gOursMobile[i].first.c_str(), &cardType, &city, t->pFile, t->mOffset,
+                                          t->mLen, pCardtypeFile, CardtypeFileOffset, CardtypeFileLen, pCityFile,
+                                          CityFileOffset, CityFileLen);
+    delete[] cardType;
+    delete[] city;
+    i = i + 1 == gOursMobile.size() ? 0 : i + 1;
+  }
+  return found;
+}
+
+JNIEXPORT jlong JNICALL Java_JniBenchRef_nativeFixed(JNIEnv*, jclass, jint first, jint count) {
+  long found = 0;
+  size_t i = static_cast<size_t>(first) % gOursFixed.size();
+  for (jint k = 0; k < count; ++k) {
+    char* text = PhoneNumTool::SearchPhone(gOursFixed[i].c_str(), pAreaFile, AreaFileOffset, AreaFileLen);
+    found += text != nullptr;
+    delete[] text;
+    i = i + 1 == gOursFixed.size() ? 0 : i + 1;
+  }
+  return found;
+}
+
+}  // extern "C"
+
+namespace {
+
+std::string gCardText, gCityText;
+
+}  // namespace
+
+extern "C" {
+
+// The JNI calls of seachMobileNumNative around texts already in memory (a
+// card type and a city of the workload): class, array, the number's
+// characters, two strings.
+JNIEXPORT jobjectArray JNICALL Java_JniBenchRef_mobileShape(JNIEnv* env, jclass, jstring number) {
+  if (gCardText.empty()) {
+    const HaoduanFile* t = gOursMobile[0].second;
+    char* cardType = nullptr;
+    char* city = nullptr;
+    PhoneNumTool::SearchMobileEx(gOursMobile[0].first.c_str(), &cardType, &city, t->pFile, t->mOffset, t->mLen,
+                                 pCardtypeFile, CardtypeFileOffset, CardtypeFileLen, pCityFile, CityFileOffset,
+                                 CityFileLen);
+    gCardText = cardType != nullptr ? cardType : "";
+    gCityText = city != nullptr ? city : "";
+    delete[] cardType;
+    delete[] city;
+  }
+  jclass stringClass = env->GetObjectClass(number);
+  jobjectArray result = env->NewObjectArray(2, stringClass, nullptr);
+  env->DeleteLocalRef(stringClass);
+  const char* chars = env->GetStringUTFChars(number, nullptr);
+  env->ReleaseStringUTFChars(number, chars);
+  jstring a = env->NewStringUTF(gCardText.c_str());
+  env->SetObjectArrayElement(result, 0, a);
+  env->DeleteLocalRef(a);
+  jstring b = env->NewStringUTF(gCityText.c_str());
+  env->SetObjectArrayElement(result, 1, b);
+  env->DeleteLocalRef(b);
+  return result;
 }
 
 }  // extern "C"

@@ -118,6 +118,8 @@ public final class JniBench {
      * the same machine state.
      */
     private static double[] measure(String[] names, Batch[] batches, int count) {
+        String only = System.getenv("JNIBENCH_ONLY");
+        if (only != null && !names[0].contains(only)) return new double[names.length];
         int n = batches.length;
         long acc = 0;
         int i = 0;
@@ -189,13 +191,15 @@ public final class JniBench {
         }
 
         if (JniBenchRef.floorSetup(dir.toString()) != mobileNumbers.length) throw new IllegalStateException("floor setup");
-        measure(new String[] {"jni_seachMobileNumNative", "jni_floor_mobile"},
+        if (JniBenchRef.nativeSetup(dir.toString()) != 0) throw new IllegalStateException("native setup");
+        measure(new String[] {"jni_seachMobileNumNative", "jni_floor_mobile", "jvm_native_mobile"},
                 new Batch[] {each(mobileNumbers.length, i -> Dialmark.seachMobileNumNative(mobileNumbers[i], keys[i])[1].length()),
-                             i -> JniBenchRef.floorMobile(i, BATCH)},
+                             i -> JniBenchRef.floorMobile(i, BATCH), i -> JniBenchRef.nativeMobile(i, BATCH)},
                 mobileNumbers.length);
-        measure(new String[] {"jni_seachPhoneNumNative", "jni_floor_fixed"},
+        measure("jni_mobile_calls_alone", mobileNumbers.length, i -> JniBenchRef.mobileShape(mobileNumbers[i])[1].length());
+        measure(new String[] {"jni_seachPhoneNumNative", "jni_floor_fixed", "jvm_native_fixed"},
                 new Batch[] {each(areaCodes.length, i -> Dialmark.seachPhoneNumNative(areaCodes[i]).length()),
-                             i -> JniBenchRef.floorFixed(i, BATCH)},
+                             i -> JniBenchRef.floorFixed(i, BATCH), i -> JniBenchRef.nativeFixed(i, BATCH)},
                 areaCodes.length);
         measure(new String[] {"jni_GetPinyinStr", "jni_ref_GetPinyinStr_from_memory"},
                 new Batch[] {each(codes.length, i -> Glyphtone.GetPinyinStr(codes[i]).length),

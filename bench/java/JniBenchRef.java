@@ -22,4 +22,16 @@ final class JniBenchRef {
 
     /** {@code count} fixed-line floors (seek + read of the area region). */
     static native long floorFixed(int first, int count);
+
+    /** Registers the workload's tables with this library's own copy of the lookups; 0 on success. */
+    static native int nativeSetup(String workloadDir);
+
+    /** {@code count} of our mobile lookups run natively in this process, from query {@code first} on. */
+    static native long nativeMobile(int first, int count);
+
+    /** {@code count} of our fixed-line lookups run natively in this process. */
+    static native long nativeFixed(int first, int count);
+
+    /** seachMobileNumNative's JNI calls alone, around texts already in memory (after nativeSetup). */
+    static native String[] mobileShape(String number);
 }
