@@ -46,7 +46,10 @@ Region PickRegion(RawRegion raw, size_t size) {
     r.offset = static_cast<int32_t>(static_cast<uint32_t>(rawOffset) % static_cast<uint64_t>(fileSize + 17));
   }
   const int64_t rest = fileSize - (r.offset > 0 ? r.offset : 0);
-  if (sel & 0x40) {
+  if ((sel & 0x3F) == 0x3F) {
+    // Lengths whose buffer size (length plus the zero padding) would wrap.
+    r.length = INT32_MAX - (rawLength & 3);
+  } else if (sel & 0x40) {
     const int64_t cap = fileSize + 64 * 1024;
     r.length = rawLength > cap ? static_cast<int32_t>(cap) : rawLength;
   } else {

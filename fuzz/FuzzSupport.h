@@ -40,7 +40,9 @@ bool IsOpen(int fd);
 // Region of a file of `size` bytes, as the Java side would hand it over.
 // Mostly inside or just around the file; with the selector's high bits the
 // raw values pass (negative offsets, lengths past the end), lengths capped
-// at size + 64 KiB so the fuzzer does not merely hit allocation limits.
+// at size + 64 KiB so the fuzzer does not merely hit allocation limits;
+// a selector with its low six bits set picks a length within 3 of INT32_MAX,
+// whose buffer size would overflow.
 struct Region {
   int32_t offset;
   int32_t length;

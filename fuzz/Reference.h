@@ -14,16 +14,22 @@
 
 namespace ref {
 
+// Zero bytes behind a region in the lookup's buffer.
+constexpr int32_t kKeyedPad = 4;
+constexpr int32_t kHaoduanPad = 12;
+
 // The region as a lookup sees it: the bytes the read delivers, zeros after.
+// A length whose buffer (length + pad) would not fit in 32 bits reads nothing.
 struct RegionBytes {
   const uint8_t* file;
   size_t size;
   int32_t offset;
   int32_t length;
   int64_t got;  // bytes the read delivers; <= 0: nothing
-  RegionBytes(const uint8_t* f, size_t n, int32_t off, int32_t len) : file(f), size(n), offset(off), length(len) {
+  RegionBytes(const uint8_t* f, size_t n, int32_t off, int32_t len, int32_t pad)
+      : file(f), size(n), offset(off), length(len) {
     got = 0;
-    if (len > 0 && off >= 0 && static_cast<uint64_t>(off) < n) {
+    if (len > 0 && len <= INT32_MAX - pad && off >= 0 && static_cast<uint64_t>(off) < n) {
       const int64_t rest = static_cast<int64_t>(n) - off;
       got = len < rest ? len : rest;
     }

@@ -18,7 +18,7 @@ void CheckText(const char* text, bool registered, const uint8_t* file, size_t si
                const uint8_t* key) {
   std::string expected;
   const bool found = registered && length >= 0 &&
-                     ref::ScanKeyed(ref::RegionBytes(file, size, offset, length), key, 2, &expected);
+                     ref::ScanKeyed(ref::RegionBytes(file, size, offset, length, ref::kKeyedPad), key, 2, &expected);
   FUZZ_CHECK(found == (text != nullptr));
   if (text != nullptr) FUZZ_CHECK(expected == text);
 }
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The same search done plainly: bisection over the whole records, then
     // both keyed scans with the keys of the record found.
-    const ref::RegionBytes hao(file, fileSize, table->mOffset, table->mLen);
+    const ref::RegionBytes hao(file, fileSize, table->mOffset, table->mLen, ref::kHaoduanPad);
     const int64_t p = table->mLen >= 0 ? ref::FindSegment(hao, ref::SegmentValue(number)) : -1;
     FUZZ_CHECK(found == (p >= 0 ? 1 : 0));
     if (p >= 0) {

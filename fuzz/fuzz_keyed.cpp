@@ -20,7 +20,7 @@ void CheckLookup(char* text, FILE* stream, const unsigned char* key, int keySize
                  int32_t offset, int32_t length) {
   std::string expected;
   const bool found = stream != nullptr && length >= 0 &&
-                     ref::ScanKeyed(ref::RegionBytes(file, size, offset, length), key, keySize, &expected);
+                     ref::ScanKeyed(ref::RegionBytes(file, size, offset, length, ref::kKeyedPad), key, keySize, &expected);
   FUZZ_CHECK(found == (text != nullptr));
   if (text != nullptr) FUZZ_CHECK(expected == text);
   delete[] text;

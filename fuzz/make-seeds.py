@@ -60,6 +60,10 @@ def keyed_seeds():
     head = struct.pack('<i', -5) + b'\x07\x00\x00\x05' + b'\x03010' + b'\x00'
     head += region(0, len(last) + 100, 0x40) + region(0, 4) + region(0, 0)
     put('keyed', 'no-line-end', head + last)
+    # lengths whose buffer size would wrap: nothing is read
+    head = struct.pack('<i', 10) + b'\x07\x00\x00\x05' + b'\x03010' + b'\x00'
+    head += region(16, 0, 0x3F) + region(a, 3, 0x3F) + region(t, len(CITY))
+    put('keyed', 'wrapping-length', head + f)
 
 
 def haoduan_seeds():
@@ -75,6 +79,9 @@ def haoduan_seeds():
     head = b'\x071380001' + bytes([0x29]) + struct.pack('<ii', 7, 9)
     head += region(h, 13) + region(h, len(HAO) + 3) + region(c, len(CARD)) + region(t, len(CITY))
     put('haoduan', 'two-tables', head + f)
+    head = b'\x071380001' + bytes([0x08]) + struct.pack('<ii', 7, 9)
+    head += region(h, 0, 0x3F) + region(h, 10) + region(c, len(CARD)) + region(t, len(CITY))
+    put('haoduan', 'wrapping-length', head + f)
 
 
 def dictionary(base, sections):
