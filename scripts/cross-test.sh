@@ -8,6 +8,9 @@
 #   s390x    64-bit big-endian
 # Usage: scripts/cross-test.sh [arch...]   (default: armhf aarch64 s390x)
 #        scripts/cross-test.sh --check DIR  (shipping checks of DIR/lib*.so)
+# CROSS_SANITIZE=undefined builds everything with UBSan instead, into
+# build-cross-<arch>-undefined/ (AddressSanitizer does not run under
+# qemu-user). CROSS_JOBS sets the build parallelism.
 # Build trees: build-cross-<arch>/ (GoogleTest is built into it once, with
 # the same toolchain, from /usr/src/googletest).
 # Besides the tests it checks each library as shipped: ELF class and byte
@@ -21,6 +24,7 @@ cd "$root"
 arches=("$@")
 [ ${#arches[@]} -gt 0 ] || arches=(armhf aarch64 s390x)
 jobs=${CROSS_JOBS:-$(nproc)}
+sanitize=${CROSS_SANITIZE:-}
 gtest_src=${GTEST_SOURCE_DIR:-/usr/src/googletest}
 
 # arch -> triplet, qemu binary, expected "readelf -h" class and data lines
@@ -129,21 +133,27 @@ for arch in "${arches[@]}"; do
   command -v "$triplet-g++" >/dev/null || fail "$triplet-g++ missing: run scripts/setup.sh"
   command -v "$qemu" >/dev/null || fail "$qemu missing: run scripts/setup.sh"
   start=$(date +%s)
-  dir=$root/build-cross-$arch
-  echo "--- $arch: GoogleTest"
-  build_gtest "$arch" "$dir"
-  echo "--- $arch: configure and build"
+  # GoogleTest needs no sanitizer, so a sanitizer build shares the plain one.
+  plain=$root/build-cross-$arch
+  dir=$plain${sanitize:+-$sanitize}
+  label=$arch${sanitize:+ ($sanitize)}
+  echo "--- $label: GoogleTest"
+  build_gtest "$arch" "$plain"
+  echo "--- $label: configure and build"
   cmake -S . -B "$dir" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$arch.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DCONTACT_NATIVE_ONLY=ON \
-    -DCONTACT_CROSS_PREFIX="$dir/googletest-install" \
-    -DGTest_DIR="$dir/googletest-install/lib/cmake/GTest" >/dev/null
+    -DCONTACT_SANITIZE="$sanitize" \
+    -DCONTACT_CROSS_PREFIX="$plain/googletest-install" \
+    -DGTest_DIR="$plain/googletest-install/lib/cmake/GTest" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  echo "--- $arch: libraries as shipped"
-  check_library "$dir/libDialmark.so" "$class" "$data" numlocation/Dialmark.map
-  check_library "$dir/libGlyphtone.so" "$class" "$data" pinyin/Glyphtone.map
-  check_loading "$dir" "$triplet" "$qemu"
-  echo "--- $arch: native tests under $qemu"
+  if [ -z "$sanitize" ]; then
+    echo "--- $label: libraries as shipped"
+    check_library "$dir/libDialmark.so" "$class" "$data" numlocation/Dialmark.map
+    check_library "$dir/libGlyphtone.so" "$class" "$data" pinyin/Glyphtone.map
+    check_loading "$dir" "$triplet" "$qemu"
+  fi
+  echo "--- $label: native tests under $qemu"
   log=$dir/ctest.log
   # A stage that ran no test would prove nothing.
   ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" | tee "$log"
@@ -151,7 +161,7 @@ for arch in "${arches[@]}"; do
   cases=$(awk '/^\[==========\] [0-9]+ tests? from [0-9]+ test suites? ran/ { n += $2 } END { print n + 0 }' \
     "$dir"/Testing/Temporary/LastTest.log)
   programs=$(grep -Eo 'tests failed out of [0-9]+' "$log" | awk '{ print $NF }')
-  summary+=("$arch: ${programs:-?} test programs, $cases test cases passed, $(( $(date +%s) - start ))s")
+  summary+=("$label: ${programs:-?} test programs, $cases test cases passed, $(( $(date +%s) - start ))s")
 done
 echo "--- summary"
 printf '%s\n' "${summary[@]}"
