@@ -184,7 +184,16 @@ std::vector<std::string> PeerTexts(bool mobile) {
   if (mobile) {
     for (const MobileQuery& q : w.mobile) texts.push_back(q.number);
   } else {
-    for (const FixedQuery& q : w.fixed) texts.push_back(q.fullNumber);
+    // Areas with 7-digit subscriber numbers: the peer takes only the valid form.
+    PhoneNumberUtil* util = PhoneNumberUtil::GetInstance();
+    for (const FixedQuery& q : w.fixed) {
+      PhoneNumber n;
+      std::string text = q.fullNumber;
+      if (util->Parse(text, "CN", &n) != PhoneNumberUtil::NO_PARSING_ERROR || !util->IsValidNumber(n)) {
+        text.pop_back();
+      }
+      texts.push_back(text);
+    }
   }
   return texts;
 }

@@ -47,7 +47,18 @@ void BM_GetPinyin(benchmark::State& state) {
     return;
   }
   LoadEverySection(m);
-  const std::vector<int32_t>& codes = BenchWorkload().pinyin;
+  // Characters with readings only (a workload over the default data draws
+  // codes from the section ranges).
+  std::vector<int32_t> codes;
+  for (int32_t c : BenchWorkload().pinyin) {
+    const PinyinNode* n = m->GetPinyin(c);
+    if (n != nullptr && n->pStr != nullptr) codes.push_back(c);
+  }
+  if (codes.empty()) {
+    state.SkipWithError("no character with readings");
+    m->Release();
+    return;
+  }
   size_t i = 0;
   size_t found = 0;
   for (auto _ : state) {

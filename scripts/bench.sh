@@ -3,8 +3,9 @@
 # benchmarks (floor, ours, the peer geocoder), then the Java harness of the
 # eight JNI methods, each figure with its ratio to the floor and to the peer.
 #
-#   bash scripts/bench.sh                 # default data if built, else synthetic
+#   bash scripts/bench.sh                 # the default data (data/src), else synthetic
 #   BENCH_SECONDS=0.5 bash scripts/bench.sh   # shorter run (seconds per figure)
+#   BENCH_SYNTHETIC=1 bash scripts/bench.sh  # the synthetic workload of bench/Workload.cpp
 #   CONTACT_BENCH_BUNDLE=path/to/bundle.bin bash scripts/bench.sh
 #
 # Build tree: build-bench/. Needs libbenchmark-dev, libphonenumber-dev, a JDK
@@ -22,17 +23,15 @@ cmake --build "$build" --target contact_bench bench_write_workload JniBenchRef D
 work=$(mktemp -d /tmp/contact-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-# The workload: the default data's bundle when there is one, else synthetic.
+# The workload: the default data (built here from data/src with the data
+# tool, as scripts/demo.sh does), else a synthetic one.
 bundle=${CONTACT_BENCH_BUNDLE:-}
-if [ -z "$bundle" ]; then
-  for m in build/data/*.manifest; do
-    [ -f "$m" ] || continue
-    stem=${m%.manifest}
-    for b in "$stem".*; do
-      [ "$b" != "$m" ] && [ -f "$b" ] && { bundle=$b; break; }
-    done
-    [ -n "$bundle" ] && break
-  done
+if [ -z "$bundle" ] && [ -z "${BENCH_SYNTHETIC:-}" ] && [ -d data/src ] && cmake --build "$build" --target contactdata >/dev/null 2>&1 \
+   && [ -x "$build/contactdata" ]; then
+  mkdir -p "$build/data"
+  if "$build/contactdata" bundle --sources data/src -o "$build/data/contactdata.bin" >/dev/null; then
+    bundle=$build/data/contactdata.bin
+  fi
 fi
 mkdir -p "$work/workload"
 if [ -n "$bundle" ]; then
@@ -40,7 +39,7 @@ if [ -n "$bundle" ]; then
   echo "bench: workload over $bundle"
   "$build/bench/bench_write_workload" "$work/workload" "$bundle" "$manifest"
 else
-  echo "bench: no default data built; synthetic workload"
+  echo "bench: no default data (data/src or the data tool missing); synthetic workload"
   "$build/bench/bench_write_workload" "$work/workload"
 fi
 
@@ -183,7 +182,12 @@ lines.append("  area code, as the app passes it).")
 lines.append("")
 lines.append("## Machine")
 lines.append("")
-lines.append(f"- CPU: {cpu}, {os.cpu_count()} cores; load average at the end of the run: {os.getloadavg()[0]:.2f}")
+quota = sh("cat /sys/fs/cgroup/cpu.max 2>/dev/null")
+cores = f"{os.cpu_count()} CPUs visible"
+if quota and quota.split()[0] != "max":
+    q, period = quota.split()[:2]
+    cores += f", a CPU quota of {int(q) / int(period):g} cores"
+lines.append(f"- CPU: {cpu}, {cores}; load average at the end of the run: {os.getloadavg()[0]:.2f} (other work shares the machine)")
 lines.append(f"- {platform.system()} {platform.release()}; {sh('g++ --version | head -1')}; {sh('java -version 2>&1 | head -1')}")
 lines.append(f"- Run at {datetime.datetime.utcnow().strftime('%Y-%m-%d %H:%M')} UTC")
 lines.append("")
@@ -192,9 +196,10 @@ lines.append("")
 lines.append("    bash scripts/setup.sh        # packages, including scripts/packages.d/bench.txt")
 lines.append("    bash scripts/bench.sh        # builds build-bench/, runs everything, rewrites this file")
 lines.append("")
-lines.append("`BENCH_SECONDS` sets the seconds per figure (default 2); `CONTACT_BENCH_BUNDLE` names a bundle to use instead")
-lines.append("of the default data in `build/data`. The native benchmarks alone: `build-bench/bench/contact_bench` (Google")
-lines.append("Benchmark flags apply; `CONTACT_BENCH_WORKLOAD=DIR` takes a workload written by `bench_write_workload DIR`).")
+lines.append("`BENCH_SECONDS` sets the seconds per figure (default 2); `BENCH_SYNTHETIC=1` takes the synthetic workload instead of")
+lines.append("the default data (built from `data/src` into `build-bench/data`); `CONTACT_BENCH_BUNDLE` names another bundle. The native")
+lines.append("benchmarks alone: `build-bench/bench/contact_bench` (Google Benchmark flags apply; `CONTACT_BENCH_WORKLOAD=DIR` takes a")
+lines.append("workload written by `bench_write_workload DIR [BUNDLE MANIFEST]`, else a synthetic one is written to /tmp).")
 os.makedirs(os.path.dirname(out), exist_ok=True)
 open(out, "w").write("\n".join(lines) + "\n")
 print("\n".join(lines[:20]))

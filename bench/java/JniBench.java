@@ -168,7 +168,7 @@ public final class JniBench {
         final String[] mobileNumbers = mobile.toArray(new String[0]);
         final int[] keys = mobileKeys.stream().mapToInt(Integer::intValue).toArray();
         final String[] areaCodes = fixed.toArray(new String[0]);
-        final int[] codes = pinyin.stream().mapToInt(Integer::intValue).toArray();
+        final int[] allCodes = pinyin.stream().mapToInt(Integer::intValue).toArray();
         for (int i = 0; i < mobileNumbers.length; ++i) {
             String[] r = Dialmark.seachMobileNumNative(mobileNumbers[i], keys[i]);
             if (r[0].isEmpty() || r[1].isEmpty()) throw new IllegalStateException("not found: " + mobileNumbers[i]);
@@ -179,6 +179,12 @@ public final class JniBench {
 
         RandomAccessFile dict = open(dictFile);
         if (Glyphtone.InitLib(dict.getFD(), dictOffset, dictLength) != 0) throw new IllegalStateException("InitLib");
+        // Characters with readings only (codes may come from whole section ranges).
+        final int[] codes = Arrays.stream(allCodes).filter(c -> {
+            String[] r = Glyphtone.GetPinyinStr(c);
+            return r.length > 0 && r[0] != null && !(r.length == 1 && r[0].equals(Glyphtone.NOT_FOUND));
+        }).toArray();
+        if (codes.length == 0) throw new IllegalStateException("no character with readings");
         int first = Arrays.stream(codes).min().getAsInt();
         int last = Arrays.stream(codes).max().getAsInt();
         if (JniBenchRef.load(dict.getFD(), dictOffset, dictLength, first, last) != 0) {
