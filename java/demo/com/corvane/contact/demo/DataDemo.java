@@ -1,0 +1,213 @@
+package com.corvane.contact.demo;
+
+import com.corvane.contact.util.phonenuminfo.Dialmark;
+import com.corvane.contact.util.pinyinlib.Glyphtone;
+import java.io.BufferedReader;
+import java.io.File;
+import java.io.FileDescriptor;
+import java.io.FileInputStream;
+import java.io.FileOutputStream;
+import java.io.IOException;
+import java.io.InputStreamReader;
+import java.io.PrintStream;
+import java.io.Reader;
+import java.nio.charset.StandardCharsets;
+import java.util.ArrayList;
+import java.util.List;
+
+/**
+ * The main job's demo: registers the tables of a contactdata bundle with
+ * {@link Dialmark} and {@link Glyphtone} exactly as an app registers its
+ * asset (a FileDescriptor, the asset's start offset inside the file, its
+ * length), then prints what each lookup returns, in the same notation as
+ * {@code contactdata lookup} and {@code contactdata pinyin}.
+ *
+ * <pre>
+ * java -Djava.library.path=build -cp CLASSES com.corvane.contact.demo.DataDemo
+ *     --bundle build/data/contactdata.bin [--manifest M] [--start N --length N] [--] QUERY...
+ * </pre>
+ *
+ * A QUERY of ASCII digits is a number: at least seven digits starting with 1
+ * is a mobile number, looked up in the haoduan table under its first three
+ * digits; any other is an area code such as 010. U+XXXX is one character
+ * code; any other text is looked up character by character. {@code --start}
+ * and {@code --length} say where the bundle lies inside a larger file, as an
+ * asset lies inside an APK.
+ */
+public final class DataDemo {
+    private DataDemo() {}
+
+    /** One line of the manifest: kind, key, offset and length of a table in the bundle. */
+    public static final class Region {
+        public final String kind;
+        public final int key;
+        public final long offset;
+        public final long length;
+
+        Region(String kind, int key, long offset, long length) {
+            this.kind = kind;
+            this.key = key;
+            this.offset = offset;
+            this.length = length;
+        }
+    }
+
+    /** Reads a manifest: kind TAB key TAB offset TAB length, '#' starts a comment line. */
+    public static List<Region> readManifest(Reader reader) throws IOException {
+        List<Region> regions = new ArrayList<>();
+        BufferedReader in = new BufferedReader(reader);
+        String line;
+        while ((line = in.readLine()) != null) {
+            if (line.isEmpty() || line.startsWith("#")) continue;
+            String[] f = line.split("\t");
+            if (f.length != 4) throw new IOException("bad manifest line: " + line);
+            regions.add(new Region(f[0], Integer.parseInt(f[1]), Long.parseLong(f[2]), Long.parseLong(f[3])));
+        }
+        return regions;
+    }
+
+    /**
+     * Registers every table of the bundle that lies at {@code startOffset} in the
+     * open file {@code fd} and is {@code length} bytes long: what an app does with
+     * {@code AssetFileDescriptor}'s getFileDescriptor(), getStartOffset() and
+     * getLength(). Both libraries duplicate the descriptor, so the caller may close
+     * its own afterwards.
+     */
+    public static void register(FileDescriptor fd, long startOffset, long length, List<Region> manifest) {
+        for (Region r : manifest) {
+            if (r.offset < 0 || r.length < 0 || r.offset + r.length > length) {
+                throw new IllegalStateException(r.kind + " region lies outside the asset");
+            }
+            long at = startOffset + r.offset;
+            int result;
+            switch (r.kind) {
+                case "area":
+                    result = Dialmark.initFileHandlerNative(Dialmark.KIND_AREA, fd, at, r.length, 0);
+                    break;
+                case "cardtype":
+                    result = Dialmark.initFileHandlerNative(Dialmark.KIND_CARDTYPE, fd, at, r.length, 0);
+                    break;
+                case "city":
+                    result = Dialmark.initFileHandlerNative(Dialmark.KIND_CITY, fd, at, r.length, 0);
+                    break;
+                case "haoduan":
+                    result = Dialmark.initFileHandlerNative(Dialmark.KIND_HAODUAN, fd, at, r.length, r.key);
+                    break;
+                case "pinyin":
+                    // InitLib takes int offsets: an asset of more than 2 GiB is not supported.
+                    result = Glyphtone.InitLib(fd, Math.toIntExact(at), Math.toIntExact(r.length));
+                    break;
+                default:
+                    throw new IllegalStateException("unknown table kind " + r.kind);
+            }
+            if (result != 0) {
+                throw new IllegalStateException("registering the " + r.kind + " table failed: " + result);
+            }
+        }
+    }
+
+    static boolean isDigits(String s) {
+        if (s.isEmpty()) return false;
+        for (int i = 0; i < s.length(); i++) {
+            char c = s.charAt(i);
+            if (c < '0' || c > '9') return false;
+        }
+        return true;
+    }
+
+    /** A Java string as the tool prints it: quoted, with \" \\ and \\uXXXX escapes. */
+    static String quote(String s) {
+        if (s == null) return "null";
+        StringBuilder b = new StringBuilder("\"");
+        for (int i = 0; i < s.length(); i++) {
+            char c = s.charAt(i);
+            if (c == '"' || c == '\\') {
+                b.append('\\').append(c);
+            } else if (c < 0x20 || c == 0x7F) {
+                b.append(String.format("\\u%04X", (int) c));
+            } else if (Character.isHighSurrogate(c) && i + 1 < s.length()
+                    && Character.isLowSurrogate(s.charAt(i + 1))) {
+                b.append(c).append(s.charAt(++i));
+            } else if (Character.isSurrogate(c)) {
+                b.append(String.format("\\u%04X", (int) c));
+            } else {
+                b.append(c);
+            }
+        }
+        return b.append('"').toString();
+    }
+
+    static String quoteAll(String[] values) {
+        StringBuilder b = new StringBuilder("[");
+        for (int i = 0; i < values.length; i++) {
+            if (i > 0) b.append(", ");
+            b.append(quote(values[i]));
+        }
+        return b.append(']').toString();
+    }
+
+    static String lookupNumber(String number) {
+        if (number.length() >= 7 && number.charAt(0) == '1') {
+            int key = Integer.parseInt(number.substring(0, 3));
+            return "seachMobileNumNative(" + quote(number) + ", " + key + ") = "
+                    + quoteAll(Dialmark.seachMobileNumNative(number, key));
+        }
+        return "seachPhoneNumNative(" + quote(number) + ") = " + quote(Dialmark.seachPhoneNumNative(number));
+    }
+
+    static String lookupCode(int code) {
+        String shown = code >= 0x20 && Character.isValidCodePoint(code) && !(code >= 0xD800 && code <= 0xDFFF)
+                ? new String(Character.toChars(code)) : "?";
+        return String.format("GetPinyinStr(0x%04X) ", code) + shown + " = " + quoteAll(Glyphtone.GetPinyinStr(code));
+    }
+
+    public static void main(String[] args) throws IOException {
+        PrintStream out = new PrintStream(new FileOutputStream(FileDescriptor.out), true, StandardCharsets.UTF_8);
+        String bundle = null;
+        String manifest = null;
+        long start = 0;
+        long length = -1;
+        List<String> queries = new ArrayList<>();
+        for (int i = 0; i < args.length; i++) {
+            switch (args[i]) {
+                case "--bundle": bundle = args[++i]; break;
+                case "--manifest": manifest = args[++i]; break;
+                case "--start": start = Long.parseLong(args[++i]); break;
+                case "--length": length = Long.parseLong(args[++i]); break;
+                case "--":
+                    for (i++; i < args.length; i++) queries.add(args[i]);
+                    break;
+                default: queries.add(args[i]);
+            }
+        }
+        if (bundle == null) {
+            System.err.println("usage: DataDemo --bundle FILE [--manifest M] [--start N --length N] [--] QUERY...");
+            System.exit(2);
+        }
+        if (manifest == null) manifest = bundle.replaceFirst("\\.[^./]*$", "") + ".manifest";
+        if (queries.isEmpty()) queries = List.of("13800138000", "010", "中");
+        if (length < 0) length = new File(bundle).length() - start;
+
+        List<Region> regions;
+        try (Reader r = new InputStreamReader(new FileInputStream(manifest), StandardCharsets.UTF_8)) {
+            regions = readManifest(r);
+        }
+        try (FileInputStream asset = new FileInputStream(bundle)) {
+            register(asset.getFD(), start, length, regions);
+        }  // the libraries keep their own duplicates of the descriptor
+        try {
+            for (String q : queries) {
+                if (isDigits(q)) {
+                    out.println(lookupNumber(q));
+                } else if (q.startsWith("U+")) {
+                    out.println(lookupCode(Integer.parseInt(q.substring(2), 16)));
+                } else {
+                    q.codePoints().forEach(cp -> out.println(lookupCode(cp)));
+                }
+            }
+        } finally {
+            Dialmark.ReleaseNative();
+            Glyphtone.Release();
+        }
+    }
+}

@@ -1,0 +1,209 @@
+// contactdata-import-unihan: the pinyin source (pinyin.tsv) from Unicode's
+// Unihan_Readings.txt, as Debian's unicode-data ships it.
+//
+// Every character of the Basic Multilingual Plane with a reading in
+// kMandarin, kTGHZ2013, kXHC1983 or kHanyuPinyin gets one line, its readings
+// tone-marked as Unihan writes them and most common first:
+//   1. kMandarin's first value (the customary reading, zh-Hans);
+//   2. then every other reading of kTGHZ2013, kXHC1983, kHanyuPinyin and
+//      kMandarin's second value (zh-Hant), in that order, without repeats,
+//      stably sorted by kHanyuPinlu's frequency counts where Unihan has them
+//      (readings without a count come after those with one).
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "PinyinFormat.h"
+#include "Util.h"
+
+namespace {
+
+using namespace cd;
+
+const char kHelp[] =
+    "usage: contactdata-import-unihan [-o pinyin.tsv] Unihan_Readings.txt[.bz2]|-\n"
+    "\n"
+    "Writes the pinyin source of every BMP character that has a reading in\n"
+    "kMandarin, kTGHZ2013, kXHC1983 or kHanyuPinyin: kMandarin's first value\n"
+    "first, the other readings after it, ordered by kHanyuPinlu's frequency\n"
+    "counts where Unihan gives them. A .bz2 input is read through bzip2 -dc.\n"
+    "Output: standard output, or -o FILE (written atomically).\n";
+
+struct Char {
+  std::vector<std::string> mandarin, tghz, xhc, hypy;
+  std::map<std::string, long> pinlu;
+};
+
+std::vector<std::string> SplitSpaces(const std::string& s) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t j = s.find(' ', i);
+    if (j == std::string::npos) j = s.size();
+    if (j > i) out.push_back(s.substr(i, j - i));
+    i = j + 1;
+  }
+  return out;
+}
+
+// "10028.100:zhōng,zhòng" or "1494.100:zhōng" -> the readings behind ':'.
+void AddLocated(const std::string& value, std::vector<std::string>* out) {
+  for (const std::string& item : SplitSpaces(value)) {
+    size_t colon = item.rfind(':');
+    std::string readings = colon == std::string::npos ? item : item.substr(colon + 1);
+    size_t i = 0;
+    while (i <= readings.size()) {
+      size_t j = readings.find(',', i);
+      if (j == std::string::npos) j = readings.size();
+      if (j > i) out->push_back(readings.substr(i, j - i));
+      i = j + 1;
+    }
+  }
+}
+
+// "lè(283) yuè(54)"
+void AddPinlu(const std::string& value, std::map<std::string, long>* out) {
+  for (const std::string& item : SplitSpaces(value)) {
+    size_t open = item.find('(');
+    if (open == std::string::npos) continue;
+    (*out)[item.substr(0, open)] = std::strtol(item.c_str() + open + 1, nullptr, 10);
+  }
+}
+
+std::vector<std::string> Merge(const Char& c) {
+  std::vector<std::string> result;
+  auto add = [&result](std::vector<std::string>* list, const std::string& r) {
+    if (std::find(result.begin(), result.end(), r) == result.end() &&
+        std::find(list->begin(), list->end(), r) == list->end()) {
+      list->push_back(r);
+    }
+  };
+  if (!c.mandarin.empty()) result.push_back(c.mandarin[0]);
+  std::vector<std::string> rest;
+  for (const auto* src : {&c.tghz, &c.xhc, &c.hypy}) {
+    for (const std::string& r : *src) add(&rest, r);
+  }
+  for (size_t i = 1; i < c.mandarin.size(); ++i) add(&rest, c.mandarin[i]);
+  std::stable_sort(rest.begin(), rest.end(), [&c](const std::string& a, const std::string& b) {
+    auto fa = c.pinlu.find(a), fb = c.pinlu.find(b);
+    long va = fa == c.pinlu.end() ? -1 : fa->second;
+    long vb = fb == c.pinlu.end() ? -1 : fb->second;
+    return va > vb;
+  });
+  result.insert(result.end(), rest.begin(), rest.end());
+  return result;
+}
+
+std::string ReadInput(const std::string& path) {
+  if (path == "-") {
+    std::string s;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof(buf), stdin)) > 0) s.append(buf, n);
+    return s;
+  }
+  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".bz2") == 0) {
+    std::string quoted = "'";
+    for (char ch : path) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    quoted += "'";
+    FILE* p = popen(("bzip2 -dc -- " + quoted).c_str(), "r");
+    if (p == nullptr) throw ToolError(path + ": cannot run bzip2: " + std::strerror(errno));
+    std::string s;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof(buf), p)) > 0) s.append(buf, n);
+    if (pclose(p) != 0) throw ToolError(path + ": bzip2 -dc failed");
+    return s;
+  }
+  return ReadWholeFile(path);
+}
+
+std::string Convert(const std::string& path, const std::string& content) {
+  std::map<int32_t, Char> chars;
+  size_t pos = 0;
+  int number = 0;
+  while (pos < content.size()) {
+    ++number;
+    size_t end = content.find('\n', pos);
+    if (end == std::string::npos) end = content.size();
+    std::string line = content.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    size_t t1 = line.find('\t');
+    size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
+    if (t2 == std::string::npos || line.compare(0, 2, "U+") != 0) {
+      throw SourceError(path, number, "expected U+XXXX<TAB>field<TAB>value");
+    }
+    char* stop = nullptr;
+    long code = std::strtol(line.c_str() + 2, &stop, 16);
+    if (stop != line.c_str() + t1) throw SourceError(path, number, "bad code " + line.substr(0, t1));
+    if (code > 0xFFFF) continue;  // the dictionary holds the Basic Multilingual Plane
+    std::string field = line.substr(t1 + 1, t2 - t1 - 1);
+    std::string value = line.substr(t2 + 1);
+    if (FindUtf8Fault(value) >= 0) throw SourceError(path, number, "invalid UTF-8");
+    if (field == "kMandarin") {
+      chars[static_cast<int32_t>(code)].mandarin = SplitSpaces(value);
+    } else if (field == "kTGHZ2013") {
+      AddLocated(value, &chars[static_cast<int32_t>(code)].tghz);
+    } else if (field == "kXHC1983") {
+      AddLocated(value, &chars[static_cast<int32_t>(code)].xhc);
+    } else if (field == "kHanyuPinyin") {
+      AddLocated(value, &chars[static_cast<int32_t>(code)].hypy);
+    } else if (field == "kHanyuPinlu") {
+      AddPinlu(value, &chars[static_cast<int32_t>(code)].pinlu);
+    }
+  }
+  std::string out;
+  for (const auto& [code, c] : chars) {
+    PinyinEntry e;
+    e.code = code;
+    e.readings = Merge(c);
+    if (e.readings.empty()) continue;  // only kHanyuPinlu, or nothing usable
+    if (e.readings.size() > 255) e.readings.resize(255);
+    out += PinyinSourceLine(e);
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string input, output;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (a == "-o" && i + 1 < argc) {
+      output = argv[++i];
+    } else if (input.empty() && (a == "-" || a[0] != '-')) {
+      input = a;
+    } else {
+      std::fprintf(stderr, "contactdata-import-unihan: unexpected argument %s\n\n%s", a.c_str(), kHelp);
+      return 2;
+    }
+  }
+  if (input.empty()) {
+    std::fputs(kHelp, stderr);
+    return 2;
+  }
+  try {
+    std::string tsv = Convert(input, ReadInput(input));
+    if (output.empty()) {
+      std::fwrite(tsv.data(), 1, tsv.size(), stdout);
+    } else {
+      WriteFileAtomic(output, tsv);
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "contactdata-import-unihan: %s\n", e.what());
+    return 3;
+  }
+  return 0;
+}

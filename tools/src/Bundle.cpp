@@ -1,0 +1,353 @@
+#include "Bundle.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "Haoduan.h"
+#include "Keyed.h"
+
+namespace cd {
+
+namespace {
+
+int KindOrder(TableKind k) { return static_cast<int>(k); }
+
+std::string RegionLabel(const std::string& bundlePath, const ManifestEntry& e) {
+  std::string label = bundlePath + "[" + TableKindName(e.kind);
+  if (e.kind == TableKind::kHaoduan) label += " " + std::to_string(e.key);
+  return label + "]";
+}
+
+std::string SourceName(const ManifestEntry& e) {
+  switch (e.kind) {
+    case TableKind::kArea: return "area.tsv";
+    case TableKind::kCardtype: return "cardtype.tsv";
+    case TableKind::kCity: return "city.tsv";
+    case TableKind::kHaoduan: return "haoduan/" + std::to_string(e.key) + ".tsv";
+    case TableKind::kPinyin: return "pinyin.tsv";
+  }
+  return "";
+}
+
+std::string JoinCodes(const std::map<int, int64_t>& counts, size_t max) {
+  std::string s;
+  size_t n = 0;
+  for (const auto& [code, c] : counts) {
+    if (n == max) {
+      s += ", ...";
+      break;
+    }
+    if (!s.empty()) s += ", ";
+    s += std::to_string(code) + " (" + std::to_string(c) + " record" + (c == 1 ? "" : "s") + ")";
+    ++n;
+  }
+  return s;
+}
+
+}  // namespace
+
+const char* TableKindName(TableKind kind) {
+  switch (kind) {
+    case TableKind::kArea: return "area";
+    case TableKind::kCardtype: return "cardtype";
+    case TableKind::kCity: return "city";
+    case TableKind::kHaoduan: return "haoduan";
+    case TableKind::kPinyin: return "pinyin";
+  }
+  return "?";
+}
+
+bool ParseTableKind(const std::string& name, TableKind* kind) {
+  static const std::pair<const char*, TableKind> kNames[] = {
+      {"area", TableKind::kArea}, {"cardtype", TableKind::kCardtype}, {"city", TableKind::kCity},
+      {"haoduan", TableKind::kHaoduan}, {"pinyin", TableKind::kPinyin}};
+  for (const auto& [n, k] : kNames) {
+    if (name == n) {
+      *kind = k;
+      return true;
+    }
+  }
+  return false;
+}
+
+int DialmarkKind(TableKind kind) { return kind == TableKind::kPinyin ? -1 : static_cast<int>(kind); }
+
+std::string DefaultManifestPath(const std::string& bundlePath) {
+  std::string base = BaseName(bundlePath);
+  size_t dot = base.find_last_of('.');
+  std::string stem = dot == std::string::npos || dot == 0 ? bundlePath
+                                                           : bundlePath.substr(0, bundlePath.size() - (base.size() - dot));
+  return stem + ".manifest";
+}
+
+std::string FormatManifest(const std::vector<ManifestEntry>& entries) {
+  std::string out =
+      "# contactdata manifest 1\n"
+      "# kind<TAB>key<TAB>offset<TAB>length: each table's region, from the start of the bundle\n";
+  for (const ManifestEntry& e : entries) {
+    out += std::string(TableKindName(e.kind)) + "\t" + std::to_string(e.key) + "\t" + std::to_string(e.offset) +
+           "\t" + std::to_string(e.length) + "\n";
+  }
+  return out;
+}
+
+std::vector<ManifestEntry> ParseManifest(const std::string& path, const std::string& content) {
+  std::vector<ManifestEntry> entries;
+  for (const TsvLine& line : ParseTsv(path, content, 4)) {
+    if (line.fields.size() != 4) throw SourceError(path, line.number, "expected kind<TAB>key<TAB>offset<TAB>length");
+    ManifestEntry e;
+    e.line = line.number;
+    if (!ParseTableKind(line.fields[0], &e.kind)) {
+      throw SourceError(path, line.number,
+                        "unknown kind \"" + line.fields[0] + "\" (area, cardtype, city, haoduan or pinyin)");
+    }
+    e.key = static_cast<int32_t>(ParseDecimal(path, line.number, line.fields[1], INT32_MIN, INT32_MAX, "key"));
+    e.offset = ParseDecimal(path, line.number, line.fields[2], 0, INT32_MAX, "offset");
+    e.length = ParseDecimal(path, line.number, line.fields[3], 0, INT32_MAX, "length");
+    entries.push_back(e);
+  }
+  return entries;
+}
+
+std::vector<ManifestEntry> ReadManifest(const std::string& path) { return ParseManifest(path, ReadWholeFile(path)); }
+
+Bytes BuildTable(TableKind kind, const std::string& sourcePath, const PinyinLayout& layout) {
+  switch (kind) {
+    case TableKind::kArea: return BuildKeyed(KeyedKind::kArea, sourcePath);
+    case TableKind::kCardtype: return BuildKeyed(KeyedKind::kCardtype, sourcePath);
+    case TableKind::kCity: return BuildKeyed(KeyedKind::kCity, sourcePath);
+    case TableKind::kHaoduan: return BuildHaoduan(sourcePath);
+    case TableKind::kPinyin: return BuildPinyin(sourcePath, layout);
+  }
+  throw ToolError("internal: unknown kind");
+}
+
+void CheckRegion(TableKind kind, const Bytes& region, Report* report) {
+  switch (kind) {
+    case TableKind::kArea: return CheckKeyed(KeyedKind::kArea, region, report, nullptr);
+    case TableKind::kCardtype: return CheckKeyed(KeyedKind::kCardtype, region, report, nullptr);
+    case TableKind::kCity: return CheckKeyed(KeyedKind::kCity, region, report, nullptr);
+    case TableKind::kHaoduan: return CheckHaoduan(region, report, nullptr);
+    case TableKind::kPinyin: return CheckPinyin(region, report, nullptr);
+  }
+}
+
+std::string DumpRegion(TableKind kind, const Bytes& region, Report* report) {
+  switch (kind) {
+    case TableKind::kArea: return DumpKeyed(KeyedKind::kArea, region, report);
+    case TableKind::kCardtype: return DumpKeyed(KeyedKind::kCardtype, region, report);
+    case TableKind::kCity: return DumpKeyed(KeyedKind::kCity, region, report);
+    case TableKind::kHaoduan: return DumpHaoduan(region, report);
+    case TableKind::kPinyin: return DumpPinyin(region, report);
+  }
+  throw ToolError("internal: unknown kind");
+}
+
+std::vector<ManifestEntry> WriteBundle(std::vector<BundleItem> items, const std::string& bundlePath,
+                                       const std::string& manifestPath) {
+  std::stable_sort(items.begin(), items.end(), [](const BundleItem& a, const BundleItem& b) {
+    if (a.kind != b.kind) return KindOrder(a.kind) < KindOrder(b.kind);
+    return a.key < b.key;
+  });
+  Bytes bundle;
+  std::vector<ManifestEntry> manifest;
+  for (const BundleItem& item : items) {
+    ManifestEntry e;
+    e.kind = item.kind;
+    e.key = item.kind == TableKind::kHaoduan ? item.key : 0;
+    e.offset = static_cast<int64_t>(bundle.size());
+    e.length = static_cast<int64_t>(item.data.size());
+    if (e.offset + e.length > INT32_MAX) throw ToolError(bundlePath + ": the bundle grows beyond 2 GiB");
+    bundle.insert(bundle.end(), item.data.begin(), item.data.end());
+    manifest.push_back(e);
+  }
+  MakeDirs(DirName(bundlePath));
+  MakeDirs(DirName(manifestPath));
+  WriteFileAtomic(bundlePath, bundle);
+  WriteFileAtomic(manifestPath, FormatManifest(manifest));
+  return manifest;
+}
+
+std::vector<BundleItem> BuildSourceTree(const std::string& dir, const PinyinLayout& layout) {
+  struct Job {
+    TableKind kind;
+    int32_t key;
+    std::string path;
+  };
+  std::vector<Job> jobs;
+  const std::pair<const char*, TableKind> singles[] = {
+      {"area.tsv", TableKind::kArea}, {"cardtype.tsv", TableKind::kCardtype}, {"city.tsv", TableKind::kCity}};
+  for (const auto& [name, kind] : singles) {
+    std::string p = dir + "/" + name;
+    if (PathExists(p)) jobs.push_back({kind, 0, p});
+  }
+  const std::string hd = dir + "/haoduan";
+  if (IsDirectory(hd)) {
+    for (const std::string& name : ListDir(hd)) {
+      if (name.size() < 5 || name.compare(name.size() - 4, 4, ".tsv") != 0) continue;
+      std::string stem = name.substr(0, name.size() - 4);
+      std::string p = hd + "/" + name;
+      int32_t key = static_cast<int32_t>(ParseDecimal(p, 0, stem, INT32_MIN, INT32_MAX, "registration key (file name)"));
+      jobs.push_back({TableKind::kHaoduan, key, p});
+    }
+  }
+  if (PathExists(dir + "/pinyin.tsv")) jobs.push_back({TableKind::kPinyin, 0, dir + "/pinyin.tsv"});
+  if (jobs.empty()) {
+    throw ToolError(dir + ": no sources (area.tsv, cardtype.tsv, city.tsv, haoduan/KEY.tsv, pinyin.tsv)");
+  }
+  std::vector<BundleItem> items;
+  Progress progress("building " + std::to_string(jobs.size()) + " tables", static_cast<int64_t>(jobs.size()));
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    BundleItem item;
+    item.kind = jobs[i].kind;
+    item.key = jobs[i].key;
+    item.data = BuildTable(jobs[i].kind, jobs[i].path, layout);
+    items.push_back(std::move(item));
+    progress.Update(static_cast<int64_t>(i + 1));
+  }
+  progress.Finish();
+  return items;
+}
+
+int DumpBundle(const std::string& bundlePath, const std::vector<ManifestEntry>& manifest, const std::string& dir) {
+  int errors = 0;
+  MakeDirs(dir);
+  for (const ManifestEntry& e : manifest) {
+    Bytes region = ReadRegion(bundlePath, e.offset, e.length);
+    Report report;
+    std::string text = DumpRegion(e.kind, region, &report);
+    errors += report.errors;
+    std::string out = dir + "/" + SourceName(e);
+    MakeDirs(DirName(out));
+    WriteFileAtomic(out, text);
+  }
+  return errors;
+}
+
+int CheckBundle(const std::string& bundlePath, const std::string& manifestPath, const CheckOptions& options,
+                int* warnings) {
+  int errors = 0;
+  const int64_t size = FileSize(bundlePath);
+  const std::vector<ManifestEntry> manifest = ReadManifest(manifestPath);
+  Report top;
+  std::map<TableKind, int> singles;
+  std::map<int32_t, int> haoduanKeys;
+  std::vector<std::pair<int64_t, size_t>> starts;
+  for (size_t i = 0; i < manifest.size(); ++i) {
+    const ManifestEntry& e = manifest[i];
+    const std::string where = manifestPath + " line " + std::to_string(e.line);
+    if (e.offset + e.length > size) {
+      top.Error("manifest-region-outside", e.offset,
+                where + ": the " + TableKindName(e.kind) + " region of " + std::to_string(e.length) +
+                    " bytes at offset " + std::to_string(e.offset) + " runs past the end of the bundle (" +
+                    std::to_string(size) + " bytes)");
+    }
+    if (e.kind == TableKind::kHaoduan) {
+      auto it = haoduanKeys.find(e.key);
+      if (it != haoduanKeys.end()) {
+        top.Warn("manifest-duplicate-key", e.offset,
+                 where + ": a second haoduan table under key " + std::to_string(e.key) + " (first on line " +
+                     std::to_string(it->second) + "): only one of them is ever searched");
+      } else {
+        haoduanKeys[e.key] = e.line;
+      }
+    } else {
+      auto it = singles.find(e.kind);
+      if (it != singles.end()) {
+        top.Error("manifest-duplicate-kind", e.offset,
+                  where + ": a second " + TableKindName(e.kind) + " table (first on line " + std::to_string(it->second) +
+                      "): the library takes one, and refuses the second registration");
+      } else {
+        singles[e.kind] = e.line;
+      }
+    }
+    starts.push_back({e.offset, i});
+  }
+  std::sort(starts.begin(), starts.end());
+  for (size_t i = 1; i < starts.size(); ++i) {
+    const ManifestEntry& a = manifest[starts[i - 1].second];
+    const ManifestEntry& b = manifest[starts[i].second];
+    if (b.offset < a.offset + a.length && b.length > 0 && a.length > 0) {
+      top.Error("manifest-overlap", b.offset,
+                manifestPath + " lines " + std::to_string(a.line) + " and " + std::to_string(b.line) +
+                    ": the regions overlap");
+    }
+  }
+  if (manifest.empty()) top.Error("manifest-empty", -1, manifestPath + " lists no table");
+  top.summary = std::to_string(manifest.size()) + " table" + (manifest.size() == 1 ? "" : "s") + " in " +
+                std::to_string(size) + " bytes";
+
+  // Each table on its own, collecting what the cross-checks need.
+  std::set<int> cityCodes;
+  std::set<std::pair<int, int>> cardKeys;
+  bool haveCity = false, haveCard = false;
+  std::map<int, int64_t> missingCity, missingCard;
+  std::map<int, int64_t> cityRefs;
+  std::map<std::pair<int, int>, int64_t> cardRefs;
+  for (const ManifestEntry& e : manifest) {
+    if (e.offset + e.length > size) continue;
+    Bytes region = ReadRegion(bundlePath, e.offset, e.length);
+    Report report;
+    if (e.kind == TableKind::kCity || e.kind == TableKind::kCardtype) {
+      std::vector<KeyedEntry> records;
+      CheckKeyed(e.kind == TableKind::kCity ? KeyedKind::kCity : KeyedKind::kCardtype, region, &report, &records);
+      for (const KeyedEntry& r : records) {
+        if (e.kind == TableKind::kCity) cityCodes.insert(r.key[0] * 256 + r.key[1]);
+        if (e.kind == TableKind::kCardtype) cardKeys.insert({r.key[0], r.key[1]});
+      }
+      (e.kind == TableKind::kCity ? haveCity : haveCard) = true;
+    } else if (e.kind == TableKind::kHaoduan) {
+      std::vector<HaoduanRecord> records;
+      CheckHaoduan(region, &report, &records);
+      for (const HaoduanRecord& r : records) {
+        ++cityRefs[r.city];
+        ++cardRefs[{r.card, r.flag != 0 ? 1 : 0}];
+      }
+    } else {
+      CheckRegion(e.kind, region, &report);
+    }
+    errors += report.errors;
+    *warnings += report.warnings;
+    const std::string label = RegionLabel(bundlePath, e);
+    if (!options.quiet) PrintReport(label, e.offset, report, options.limit);
+    std::printf("%s: %s: %s\n", label.c_str(), report.summary.c_str(),
+                report.errors > 0 ? (std::to_string(report.errors) + " error(s)").c_str() : "ok");
+  }
+  // Cross-checks: what the haoduan records point at.
+  if (haveCity) {
+    for (const auto& [city, n] : cityRefs) {
+      if (cityCodes.count(city) == 0) missingCity[city] = n;
+    }
+    if (!missingCity.empty()) {
+      top.Note("haoduan-city-missing", -1,
+               "haoduan records point at city codes that the city table lacks, so those numbers answer an empty "
+               "city: " + JoinCodes(missingCity, 8));
+    }
+  }
+  if (haveCard) {
+    for (const auto& [key, n] : cardRefs) {
+      if (cardKeys.count(key) == 0) missingCard[key.first * 2 + key.second] = n;
+    }
+    if (!missingCard.empty()) {
+      std::string list;
+      for (const auto& [k, n] : missingCard) {
+        if (!list.empty()) list += ", ";
+        list += std::to_string(k / 2) + "/" + std::to_string(k % 2) + " (" + std::to_string(n) + " records)";
+      }
+      top.Note("haoduan-cardtype-missing", -1,
+               "haoduan records point at card-type keys (code/flag) that the card-type table lacks, so those "
+               "numbers answer an empty card type: " + list);
+    }
+  }
+  errors += top.errors;
+  *warnings += top.warnings;
+  if (!options.quiet) PrintReport(bundlePath, 0, top, options.limit);
+  std::printf("%s: bundle, %s: %s\n", bundlePath.c_str(), top.summary.c_str(),
+              errors > 0 ? (std::to_string(errors) + " error(s)").c_str() : "ok");
+  return errors;
+}
+
+}  // namespace cd

@@ -1,0 +1,233 @@
+#include "Lookup.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "Chinese2PinyinManager.h"
+#include "Mutf8.h"
+#include "PhoneNumTool.h"
+#include "Registry.h"
+
+namespace cd {
+
+namespace {
+
+// Standard error pointed at /dev/null for the lifetime of the object (the
+// host log of the libraries writes there), unless `keep`.
+class QuietStderr {
+ public:
+  explicit QuietStderr(bool keep) {
+    if (keep) return;
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+
+ private:
+  int saved_ = -1;
+};
+
+int OpenForLibrary(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw ToolError(path + ": cannot open: " + std::strerror(errno));
+  return fd;
+}
+
+int32_t Int32Region(const std::string& path, int64_t v, const char* what) {
+  if (v < 0 || v > INT32_MAX) throw ToolError(path + ": the " + std::string(what) + " does not fit an int");
+  return static_cast<int32_t>(v);
+}
+
+void AppendUnitEscape(std::string* out, unsigned unit) {
+  char buf[16];
+  std::snprintf(buf, sizeof(buf), "\\u%04X", unit & 0xFFFFu);
+  *out += buf;
+}
+
+// The text as NewStringFromText hands it to the VM.
+std::string BridgeText(const char* text) {
+  if (IsModifiedUtf8(text)) return text;
+  char* repaired = ToModifiedUtf8(text);
+  if (repaired == nullptr) throw ToolError("out of memory");
+  std::string s = repaired;
+  delete[] repaired;
+  return s;
+}
+
+std::string Quote(const std::string& mutf8) {
+  // Decode modified UTF-8 into UTF-16 units as the VM does.
+  std::vector<unsigned> units;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(mutf8.data());
+  size_t n = mutf8.size();
+  for (size_t i = 0; i < n;) {
+    unsigned c = p[i];
+    if (c < 0x80) {
+      units.push_back(c);
+      i += 1;
+    } else if ((c & 0xE0) == 0xC0 && i + 1 < n) {
+      units.push_back(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
+      i += 2;
+    } else if ((c & 0xF0) == 0xE0 && i + 2 < n) {
+      units.push_back(((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+      i += 3;
+    } else {
+      units.push_back(0xFFFD);  // not reached: the text was repaired first
+      i += 1;
+    }
+  }
+  std::string out = "\"";
+  for (size_t i = 0; i < units.size(); ++i) {
+    unsigned u = units[i];
+    if (u == '"' || u == '\\') {
+      out += '\\';
+      out += static_cast<char>(u);
+    } else if (u < 0x20 || u == 0x7F) {
+      AppendUnitEscape(&out, u);
+    } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+               units[i + 1] <= 0xDFFF) {
+      AppendUtf8(&out, 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+      ++i;
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      AppendUnitEscape(&out, u);
+    } else {
+      AppendUtf8(&out, u);
+    }
+  }
+  return out + "\"";
+}
+
+std::string QuoteNumber(const std::string& number) { return Quote(Utf8ToMutf8(number)); }
+
+}  // namespace
+
+std::vector<TableRef> TablesOfBundle(const std::string& bundlePath, const std::string& manifestPath) {
+  std::vector<TableRef> tables;
+  for (const ManifestEntry& e : ReadManifest(manifestPath)) {
+    tables.push_back({e.kind, e.key, bundlePath, e.offset, e.length});
+  }
+  return tables;
+}
+
+std::string QuoteJavaText(const char* text) {
+  if (text == nullptr) return "null";
+  return Quote(BridgeText(text));
+}
+
+bool IsMobileNumber(const std::string& text) {
+  if (text.size() < 7 || text[0] != '1') return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+NumberTables::NumberTables(const std::vector<TableRef>& tables) {
+  Release();
+  for (const TableRef& t : tables) {
+    if (t.kind == TableKind::kPinyin) continue;
+    int fd = OpenForLibrary(t.path);
+    int64_t length = t.length >= 0 ? t.length : FileSize(t.path) - t.offset;
+    // As initFileHandlerNative: the library gets a duplicate and owns it.
+    int result = InitFileHandler(DialmarkKind(t.kind), dup(fd), Int32Region(t.path, t.offset, "offset"),
+                                 Int32Region(t.path, length, "length"), t.key);
+    close(fd);
+    if (result != kRegistered) {
+      std::fprintf(stderr, "contactdata: warning: %s: the %s table was refused (%d)\n", t.path.c_str(),
+                   TableKindName(t.kind), result);
+    }
+  }
+}
+
+NumberTables::~NumberTables() { Release(); }
+
+std::string NumberTables::Lookup(const std::string& number) const {
+  if (IsMobileNumber(number)) return LookupMobile(number, std::atoi(number.substr(0, 3).c_str()));
+  return LookupArea(number);
+}
+
+std::string NumberTables::LookupMobile(const std::string& number, int32_t key) const {
+  std::string line = "seachMobileNumNative(" + QuoteNumber(number) + ", " + std::to_string(key) + ") = [";
+  HaoduanFile* table = FindHaoduanFile(key);
+  char* cardType = nullptr;
+  char* city = nullptr;
+  if (table != nullptr) {
+    PhoneNumTool::SearchMobileEx(number.c_str(), &cardType, &city, table->pFile, table->mOffset, table->mLen,
+                                 pCardtypeFile, CardtypeFileOffset, CardtypeFileLen, pCityFile, CityFileOffset,
+                                 CityFileLen);
+  }
+  line += QuoteJavaText(cardType != nullptr ? cardType : "") + ", " + QuoteJavaText(city != nullptr ? city : "") + "]";
+  delete[] cardType;
+  delete[] city;
+  return line;
+}
+
+std::string NumberTables::LookupArea(const std::string& number) const {
+  char* text = PhoneNumTool::SearchPhone(number.c_str(), pAreaFile, AreaFileOffset, AreaFileLen);
+  std::string line = "seachPhoneNumNative(" + QuoteNumber(number) + ") = " + QuoteJavaText(text != nullptr ? text : "");
+  delete[] text;
+  return line;
+}
+
+PinyinTable::PinyinTable(const TableRef& dict, bool log) : log_(log) {
+  int fd = OpenForLibrary(dict.path);
+  int64_t length = dict.length >= 0 ? dict.length : FileSize(dict.path) - dict.offset;
+  FILE* stream = fdopen(fd, "rb");
+  if (stream == nullptr) {
+    close(fd);
+    throw ToolError(dict.path + ": cannot open a stream");
+  }
+  QuietStderr quiet(log_);
+  if (Chinese2PinyinManager::sInstance != nullptr) Chinese2PinyinManager::sInstance->Release();
+  Chinese2PinyinManager* manager = Chinese2PinyinManager::Instance(
+      stream, Int32Region(dict.path, dict.offset, "offset"), Int32Region(dict.path, length, "length"));
+  if (manager == nullptr) {
+    std::fclose(stream);
+    throw ToolError("out of memory");
+  }
+  accepted_ = manager->Accepted();
+}
+
+PinyinTable::~PinyinTable() {
+  QuietStderr quiet(log_);
+  if (Chinese2PinyinManager::sInstance != nullptr) Chinese2PinyinManager::sInstance->Release();
+}
+
+std::string PinyinTable::Lookup(int32_t code) const {
+  char head[64];
+  std::snprintf(head, sizeof(head), "GetPinyinStr(0x%04X) ", static_cast<unsigned>(code));
+  std::string line = head;
+  std::string ch;
+  if (code >= 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) && code >= 0x20) {
+    AppendUtf8(&ch, static_cast<uint32_t>(code));
+  } else {
+    ch = "?";
+  }
+  line += ch + " = [";
+  QuietStderr quiet(log_);
+  Chinese2PinyinManager* manager = Chinese2PinyinManager::sInstance;
+  PinyinNode* node = manager != nullptr ? manager->GetPinyin(code) : nullptr;
+  if (manager == nullptr) {
+    line += "\"please call InitLib\"";
+  } else if (node == nullptr) {
+    line += "\"error\"";
+  } else {
+    for (bool first = true; node != nullptr; node = node->pNext, first = false) {
+      if (!first) line += ", ";
+      line += QuoteJavaText(node->pStr);
+    }
+  }
+  return line + "]";
+}
+
+}  // namespace cd

@@ -1,0 +1,71 @@
+// Lookups through the libraries' own core code (dialmark_core and
+// glyphtone_core), printed as the Java side would receive them.
+#ifndef TOOLS_LOOKUP_H_
+#define TOOLS_LOOKUP_H_
+
+#include <string>
+#include <vector>
+
+#include "Bundle.h"
+
+namespace cd {
+
+struct TableRef {
+  TableKind kind = TableKind::kArea;
+  int32_t key = 0;
+  std::string path;
+  int64_t offset = 0;
+  int64_t length = -1;  // -1: to the end of the file
+};
+
+// The tables of a bundle, from its manifest.
+std::vector<TableRef> TablesOfBundle(const std::string& bundlePath, const std::string& manifestPath);
+
+// A Java string made by NewStringUTF from the library's text (repaired as the
+// bridge repairs it), quoted as the demo prints it: "..." with \" \\ and
+// \uXXXX for control characters and lone surrogates; null for no text.
+std::string QuoteJavaText(const char* text);
+
+// True for a text that the demo treats as a mobile number: at least seven
+// ASCII digits, the first of them 1. Its haoduan key is its first three
+// digits.
+bool IsMobileNumber(const std::string& text);
+
+// Registers the number tables with InitFileHandler, as the bridge does for
+// initFileHandlerNative, and releases them again on destruction.
+class NumberTables {
+ public:
+  explicit NumberTables(const std::vector<TableRef>& tables);
+  ~NumberTables();
+  NumberTables(const NumberTables&) = delete;
+  NumberTables& operator=(const NumberTables&) = delete;
+
+  // seachMobileNumNative(number, key) or seachPhoneNumNative(number), as a
+  // line: `seachMobileNumNative("13800138000", 138) = ["中国移动", "北京市"]`.
+  std::string Lookup(const std::string& number) const;
+  std::string LookupMobile(const std::string& number, int32_t key) const;
+  std::string LookupArea(const std::string& number) const;
+};
+
+// The pinyin dictionary through Chinese2PinyinManager, as InitLib,
+// GetPinyinStr and Release use it. Library log lines go to standard error
+// only when `log` is set.
+class PinyinTable {
+ public:
+  PinyinTable(const TableRef& dict, bool log);
+  ~PinyinTable();
+  PinyinTable(const PinyinTable&) = delete;
+  PinyinTable& operator=(const PinyinTable&) = delete;
+
+  bool accepted() const { return accepted_; }
+  // `GetPinyinStr(0x4E2D) 中 = ["zhōng", "zhòng"]`
+  std::string Lookup(int32_t code) const;
+
+ private:
+  bool accepted_ = false;
+  bool log_;
+};
+
+}  // namespace cd
+
+#endif  // TOOLS_LOOKUP_H_

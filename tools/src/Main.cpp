@@ -1,0 +1,492 @@
+// contactdata: builds, bundles, checks, dumps and tries the data files of
+// libDialmark and libGlyphtone. `contactdata help` lists the subcommands.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Bundle.h"
+#include "Lookup.h"
+#include "Util.h"
+
+#ifndef CONTACTDATA_DEFAULT_BUNDLE
+#define CONTACTDATA_DEFAULT_BUNDLE "build/data/contactdata.bin"
+#endif
+
+namespace {
+
+using namespace cd;
+
+// Exit codes: 0 fine, 1 a breach found by check (or a refused lookup
+// table), 2 wrong usage, 3 any other failure (unreadable file, bad source).
+constexpr int kExitBreach = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitFailure = 3;
+
+class UsageError : public ToolError {
+ public:
+  explicit UsageError(const std::string& m) : ToolError(m) {}
+};
+
+const char kMainHelp[] =
+    "usage: contactdata SUBCOMMAND [OPTIONS] ...\n"
+    "\n"
+    "Builds, bundles, checks, dumps and tries the data files of libDialmark\n"
+    "(number location) and libGlyphtone (pinyin). SUBCOMMAND --help tells more.\n"
+    "\n"
+    "  build KIND SOURCE -o OUT   one table from its UTF-8 TSV source\n"
+    "                             (KIND: area, cardtype, city, haoduan, pinyin)\n"
+    "  bundle -o BUNDLE ...       several tables in one asset file, with a manifest\n"
+    "  check FILE...              every format and producer rule; exit 1 on a breach\n"
+    "  dump FILE                  a table back to its source (a bundle: a source tree)\n"
+    "  lookup NUMBER...           number location through the library's own code\n"
+    "  pinyin TEXT...             each character's readings through the library's code\n"
+    "\n"
+    "Exit status: 0 fine, 1 check found a breach, 2 wrong usage, 3 other failure.\n";
+
+const char kBuildHelp[] =
+    "usage: contactdata build KIND SOURCE -o OUT [--max-gap N] [--max-section-bytes N]\n"
+    "\n"
+    "Builds one table from its UTF-8 TSV source. Sources (docs/data-tool.md):\n"
+    "  area      code<TAB>text            area code as an integer (10 for 010)\n"
+    "  cardtype  code<TAB>flag<TAB>text   code 0..255, flag 0 or 1\n"
+    "  city      citycode<TAB>text        city code 0..1023\n"
+    "  haoduan   segment<TAB>citycode<TAB>cardcode<TAB>flag\n"
+    "            segment 0000..9999 (4th to 7th digits) or a range 0000-0999\n"
+    "  pinyin    U+XXXX<TAB>reading<TAB>reading...   readings most common first\n"
+    "Blank lines and lines starting with # are skipped. A fault in the source is\n"
+    "reported as FILE:LINE: message. OUT is written to a temporary file first and\n"
+    "renamed, so no half-written output is ever left.\n"
+    "\n"
+    "Pinyin layout: the builder picks the base code and cuts the codes into\n"
+    "sections: a run of more than --max-gap codes without readings (default 8)\n"
+    "starts a new section, and a section grows to at most --max-section-bytes\n"
+    "(default 10240, the reader's first buffer size).\n";
+
+const char kBundleHelp[] =
+    "usage: contactdata bundle -o BUNDLE [--manifest MANIFEST] --sources DIR\n"
+    "       contactdata bundle -o BUNDLE [--manifest MANIFEST] ITEM...\n"
+    "\n"
+    "Lays several tables back to back into one asset file and writes its\n"
+    "manifest (default: BUNDLE with its extension replaced by .manifest), one\n"
+    "line per table: kind<TAB>key<TAB>offset<TAB>length, offsets from the start\n"
+    "of the bundle. An app ships the bundle as one uncompressed asset and\n"
+    "registers each region at the asset's start offset plus the region's offset.\n"
+    "\n"
+    "--sources DIR builds every table of a source tree first:\n"
+    "  DIR/area.tsv DIR/cardtype.tsv DIR/city.tsv DIR/pinyin.tsv\n"
+    "  DIR/haoduan/KEY.tsv   (KEY: registration key, the numbers' first 3 digits)\n"
+    "ITEM names a table that is already built: KIND=FILE, or haoduan:KEY=FILE.\n"
+    "--max-gap and --max-section-bytes apply to a pinyin source (see build).\n";
+
+const char kCheckHelp[] =
+    "usage: contactdata check [--kind KIND] [--offset N] [--length N] FILE\n"
+    "       contactdata check [--manifest MANIFEST] BUNDLE\n"
+    "options: --all (every finding, not the first 100 per kind), --quiet\n"
+    "         (summary lines only), --strict (warnings fail too)\n"
+    "\n"
+    "Checks a table, or a region of a file, against every rule of its format\n"
+    "and every producer rule, and reports each breach as\n"
+    "  FILE: offset N (0xN): error [code]: sentence\n"
+    "with the offset counted from the start of FILE. Duplicate keys and other\n"
+    "legal but doubtful contents are warnings. Without --kind, FILE is a bundle\n"
+    "when its manifest exists (then every table is checked, the manifest too,\n"
+    "and the haoduan records against the city and card-type tables); otherwise\n"
+    "the kind comes from the extension (.area .cardtype .city .haoduan .pinyin).\n"
+    "Exit status 1 when any error (with --strict: any warning) was found.\n";
+
+const char kDumpHelp[] =
+    "usage: contactdata dump [--kind KIND] [--offset N] [--length N] FILE [-o OUT]\n"
+    "       contactdata dump [--manifest MANIFEST] BUNDLE -o DIR\n"
+    "\n"
+    "Writes a table back as its TSV source (standard output unless -o), in the\n"
+    "canonical form: build then dump gives the canonical source byte for byte.\n"
+    "A bundle becomes a source tree in DIR (area.tsv, cardtype.tsv, city.tsv,\n"
+    "haoduan/KEY.tsv, pinyin.tsv). The pinyin dump lists what the reader\n"
+    "presents, characters stored without readings left out. A table that\n"
+    "breaks its rules is dumped as the reader sees it, with a warning. Files\n"
+    "already in DIR that the bundle does not hold are left as they are.\n";
+
+const char kLookupHelp[] =
+    "usage: contactdata lookup [TABLES] NUMBER...\n"
+    "TABLES: --bundle BUNDLE [--manifest MANIFEST]   (default: " CONTACTDATA_DEFAULT_BUNDLE ")\n"
+    "        or --area FILE --cardtype FILE --city FILE --haoduan KEY=FILE...\n"
+    "\n"
+    "Registers the tables with the library's own InitFileHandler and looks each\n"
+    "number up with PhoneNumTool, as libDialmark's bridge does, and prints what\n"
+    "the Java side receives:\n"
+    "  seachMobileNumNative(\"13800138000\", 138) = [\"中国移动\", \"北京市\"]\n"
+    "  seachPhoneNumNative(\"010\") = \"北京市\"\n"
+    "A NUMBER of at least seven digits starting with 1 is a mobile number, looked\n"
+    "up in the haoduan table under its first three digits; anything else is an\n"
+    "area code (\"010\", \"0755\"). Not found is the empty string, as in Java.\n"
+    "--mobile KEY looks every NUMBER up as a mobile number in table KEY;\n"
+    "--area-code looks every NUMBER up as an area code.\n";
+
+const char kPinyinHelp[] =
+    "usage: contactdata pinyin [--bundle BUNDLE [--manifest M] | --dict FILE\n"
+    "                          [--offset N] [--length N]] [--log] TEXT...\n"
+    "\n"
+    "Looks every character of TEXT up with the library's own\n"
+    "Chinese2PinyinManager, as Glyphtone.GetPinyinStr does, and prints what the\n"
+    "Java side receives, one line per character:\n"
+    "  GetPinyinStr(0x4E2D) 中 = [\"zhōng\", \"zhòng\"]\n"
+    "[\"error\"] means not in the dictionary; [null] a character stored without\n"
+    "readings. A TEXT of the form U+XXXX is one code. --log shows the library's\n"
+    "log lines on standard error. Default: the pinyin table of\n"
+    "  " CONTACTDATA_DEFAULT_BUNDLE "\n";
+
+// Options of one subcommand: --name value, --name=value, flags.
+struct Args {
+  std::vector<std::string> positional;
+  std::multimap<std::string, std::string> options;
+  std::vector<std::string> flags;
+
+  bool Flag(const std::string& name) const {
+    for (const std::string& f : flags) {
+      if (f == name) return true;
+    }
+    return false;
+  }
+  bool Has(const std::string& name) const { return options.count(name) > 0; }
+  std::string Get(const std::string& name, const std::string& fallback = "") const {
+    auto it = options.find(name);
+    return it == options.end() ? fallback : it->second;
+  }
+  std::vector<std::string> All(const std::string& name) const {
+    std::vector<std::string> v;
+    auto range = options.equal_range(name);
+    for (auto it = range.first; it != range.second; ++it) v.push_back(it->second);
+    return v;
+  }
+};
+
+Args ParseArgs(int argc, char** argv, int start, const std::vector<std::string>& valued,
+               const std::vector<std::string>& flagNames) {
+  Args a;
+  for (int i = start; i < argc; ++i) {
+    std::string s = argv[i];
+    if (s == "--") {
+      for (++i; i < argc; ++i) a.positional.push_back(argv[i]);
+      break;
+    }
+    if (s.size() > 1 && s[0] == '-' && !(s.size() > 1 && s[1] >= '0' && s[1] <= '9')) {
+      std::string name = s, value;
+      bool inlineValue = false;
+      size_t eq = s.find('=');
+      if (s.rfind("--", 0) == 0 && eq != std::string::npos) {
+        name = s.substr(0, eq);
+        value = s.substr(eq + 1);
+        inlineValue = true;
+      }
+      bool isValued = false, isFlag = false;
+      for (const std::string& v : valued) isValued |= v == name;
+      for (const std::string& f : flagNames) isFlag |= f == name;
+      if (isValued) {
+        if (!inlineValue) {
+          if (i + 1 >= argc) throw UsageError(name + " needs a value");
+          value = argv[++i];
+        }
+        a.options.insert({name, value});
+      } else if (isFlag && !inlineValue) {
+        a.flags.push_back(name);
+      } else {
+        throw UsageError("unknown option " + s);
+      }
+      continue;
+    }
+    a.positional.push_back(s);
+  }
+  return a;
+}
+
+bool WantsHelp(int argc, char** argv) {
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+  }
+  return false;
+}
+
+int64_t OptionNumber(const Args& a, const std::string& name, int64_t fallback, int64_t min, int64_t max) {
+  if (!a.Has(name)) return fallback;
+  std::string v = a.Get(name);
+  char* end = nullptr;
+  errno = 0;
+  long long n = std::strtoll(v.c_str(), &end, 0);
+  if (v.empty() || *end != '\0' || errno != 0 || n < min || n > max) {
+    throw UsageError(name + " " + v + ": expected a number from " + std::to_string(min) + " to " + std::to_string(max));
+  }
+  return n;
+}
+
+TableKind KindArg(const std::string& name) {
+  TableKind kind;
+  if (!ParseTableKind(name, &kind)) {
+    throw UsageError("unknown kind \"" + name + "\" (area, cardtype, city, haoduan or pinyin)");
+  }
+  return kind;
+}
+
+PinyinLayout LayoutArgs(const Args& a) {
+  PinyinLayout layout;
+  layout.maxGap = static_cast<int>(OptionNumber(a, "--max-gap", layout.maxGap, 0, 65535));
+  layout.maxSectionBytes =
+      static_cast<int>(OptionNumber(a, "--max-section-bytes", layout.maxSectionBytes, 64, 64 * 1024 * 1024));
+  return layout;
+}
+
+// The kind of a lone table file from its extension, or false.
+bool KindFromExtension(const std::string& path, TableKind* kind) {
+  std::string base = BaseName(path);
+  size_t dot = base.find_last_of('.');
+  return dot != std::string::npos && ParseTableKind(base.substr(dot + 1), kind);
+}
+
+int CmdBuild(int argc, char** argv) {
+  if (WantsHelp(argc, argv)) return std::fputs(kBuildHelp, stdout), 0;
+  Args a = ParseArgs(argc, argv, 2, {"-o", "--output", "--max-gap", "--max-section-bytes"}, {});
+  if (a.positional.size() != 2) throw UsageError("build needs KIND and SOURCE (contactdata build --help)");
+  std::string out = a.Get("-o", a.Get("--output"));
+  if (out.empty()) throw UsageError("build needs -o OUT");
+  TableKind kind = KindArg(a.positional[0]);
+  Bytes data = BuildTable(kind, a.positional[1], LayoutArgs(a));
+  MakeDirs(DirName(out));
+  WriteFileAtomic(out, data);
+  return 0;
+}
+
+int CmdBundle(int argc, char** argv) {
+  if (WantsHelp(argc, argv)) return std::fputs(kBundleHelp, stdout), 0;
+  Args a = ParseArgs(argc, argv, 2, {"-o", "--output", "--manifest", "--sources", "--max-gap", "--max-section-bytes"}, {});
+  std::string out = a.Get("-o", a.Get("--output"));
+  if (out.empty()) throw UsageError("bundle needs -o BUNDLE");
+  std::string manifest = a.Get("--manifest", DefaultManifestPath(out));
+  std::vector<BundleItem> items;
+  if (a.Has("--sources")) {
+    if (!a.positional.empty()) throw UsageError("bundle takes either --sources DIR or ITEMs, not both");
+    items = BuildSourceTree(a.Get("--sources"), LayoutArgs(a));
+  } else {
+    if (a.positional.empty()) throw UsageError("bundle needs --sources DIR or ITEMs (contactdata bundle --help)");
+    for (const std::string& item : a.positional) {
+      size_t eq = item.find('=');
+      if (eq == std::string::npos) throw UsageError("ITEM " + item + ": expected KIND=FILE or haoduan:KEY=FILE");
+      std::string head = item.substr(0, eq);
+      BundleItem b;
+      size_t colon = head.find(':');
+      b.kind = KindArg(head.substr(0, colon));
+      if (colon != std::string::npos) {
+        if (b.kind != TableKind::kHaoduan) throw UsageError("ITEM " + item + ": only haoduan tables take a key");
+        b.key = static_cast<int32_t>(ParseDecimal(item, 0, head.substr(colon + 1), INT32_MIN, INT32_MAX, "key"));
+      } else if (b.kind == TableKind::kHaoduan) {
+        throw UsageError("ITEM " + item + ": a haoduan table needs its key: haoduan:KEY=FILE");
+      }
+      std::string path = item.substr(eq + 1);
+      std::string content = ReadWholeFile(path);
+      b.data.assign(content.begin(), content.end());
+      items.push_back(std::move(b));
+    }
+  }
+  std::vector<ManifestEntry> entries = WriteBundle(std::move(items), out, manifest);
+  int64_t total = 0;
+  for (const ManifestEntry& e : entries) total += e.length;
+  std::printf("%s: %zu tables, %lld bytes; manifest %s\n", out.c_str(), entries.size(), static_cast<long long>(total),
+              manifest.c_str());
+  return 0;
+}
+
+int CmdCheck(int argc, char** argv) {
+  if (WantsHelp(argc, argv)) return std::fputs(kCheckHelp, stdout), 0;
+  Args a = ParseArgs(argc, argv, 2, {"--kind", "--offset", "--length", "--manifest"}, {"--all", "--quiet", "--strict"});
+  if (a.positional.empty()) throw UsageError("check needs a FILE (contactdata check --help)");
+  CheckOptions options;
+  options.limit = a.Flag("--all") ? 0 : 100;
+  options.quiet = a.Flag("--quiet");
+  int errors = 0, warnings = 0;
+  for (const std::string& file : a.positional) {
+    std::string manifest = a.Get("--manifest", DefaultManifestPath(file));
+    TableKind kind;
+    bool haveKind = a.Has("--kind");
+    if (haveKind) kind = KindArg(a.Get("--kind"));
+    if (!haveKind && (a.Has("--manifest") || (PathExists(manifest) && !KindFromExtension(file, &kind)))) {
+      if (a.Has("--offset") || a.Has("--length")) throw UsageError("--offset and --length need --kind");
+      errors += CheckBundle(file, manifest, options, &warnings);
+      continue;
+    }
+    if (!haveKind && !KindFromExtension(file, &kind)) {
+      throw UsageError(file + ": say which kind of table it is (--kind), or give its manifest");
+    }
+    int64_t offset = OptionNumber(a, "--offset", 0, 0, INT64_MAX);
+    int64_t length = OptionNumber(a, "--length", -1, 0, INT64_MAX);
+    Bytes region = ReadRegion(file, offset, length);
+    Report report;
+    CheckRegion(kind, region, &report);
+    if (!options.quiet) PrintReport(file, offset, report, options.limit);
+    std::printf("%s: %s: %s\n", file.c_str(), report.summary.c_str(),
+                report.errors > 0 ? (std::to_string(report.errors) + " error(s)").c_str() : "ok");
+    errors += report.errors;
+    warnings += report.warnings;
+  }
+  if (errors > 0 || (a.Flag("--strict") && warnings > 0)) return kExitBreach;
+  return 0;
+}
+
+int CmdDump(int argc, char** argv) {
+  if (WantsHelp(argc, argv)) return std::fputs(kDumpHelp, stdout), 0;
+  Args a = ParseArgs(argc, argv, 2, {"--kind", "--offset", "--length", "--manifest", "-o", "--output"}, {});
+  if (a.positional.size() != 1) throw UsageError("dump needs one FILE (contactdata dump --help)");
+  const std::string file = a.positional[0];
+  const std::string out = a.Get("-o", a.Get("--output"));
+  std::string manifest = a.Get("--manifest", DefaultManifestPath(file));
+  TableKind kind;
+  bool haveKind = a.Has("--kind");
+  if (haveKind) kind = KindArg(a.Get("--kind"));
+  if (!haveKind && (a.Has("--manifest") || (PathExists(manifest) && !KindFromExtension(file, &kind)))) {
+    if (out.empty()) throw UsageError("a bundle dumps into a folder: -o DIR");
+    int errors = DumpBundle(file, ReadManifest(manifest), out);
+    if (errors > 0) {
+      std::fprintf(stderr, "contactdata: warning: %s breaks %d rule(s); the dump shows what the reader sees "
+                   "(contactdata check tells where)\n", file.c_str(), errors);
+    }
+    return 0;
+  }
+  if (!haveKind && !KindFromExtension(file, &kind)) {
+    throw UsageError(file + ": say which kind of table it is (--kind), or give its manifest");
+  }
+  Bytes region = ReadRegion(file, OptionNumber(a, "--offset", 0, 0, INT64_MAX), OptionNumber(a, "--length", -1, 0, INT64_MAX));
+  Report report;
+  std::string text = DumpRegion(kind, region, &report);
+  if (report.errors > 0) {
+    std::fprintf(stderr, "contactdata: warning: %s breaks %d rule(s); the dump shows what the reader sees "
+                 "(contactdata check tells where)\n", file.c_str(), report.errors);
+  }
+  if (out.empty() || out == "-") {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  } else {
+    MakeDirs(DirName(out));
+    WriteFileAtomic(out, text);
+  }
+  return 0;
+}
+
+std::vector<TableRef> BundleTables(const Args& a) {
+  std::string bundle = a.Get("--bundle", CONTACTDATA_DEFAULT_BUNDLE);
+  std::string manifest = a.Get("--manifest", DefaultManifestPath(bundle));
+  if (!PathExists(bundle)) {
+    throw ToolError(bundle + ": no such bundle (build the default data with scripts/demo.sh, or give --bundle)");
+  }
+  return TablesOfBundle(bundle, manifest);
+}
+
+int CmdLookup(int argc, char** argv) {
+  if (WantsHelp(argc, argv)) return std::fputs(kLookupHelp, stdout), 0;
+  Args a = ParseArgs(argc, argv, 2, {"--bundle", "--manifest", "--area", "--cardtype", "--city", "--haoduan", "--mobile"},
+                     {"--area-code"});
+  if (a.positional.empty()) throw UsageError("lookup needs a NUMBER (contactdata lookup --help)");
+  std::vector<TableRef> tables;
+  bool separate = a.Has("--area") || a.Has("--cardtype") || a.Has("--city") || a.Has("--haoduan");
+  if (separate) {
+    if (a.Has("--bundle")) throw UsageError("give either --bundle or table files, not both");
+    if (a.Has("--area")) tables.push_back({TableKind::kArea, 0, a.Get("--area"), 0, -1});
+    if (a.Has("--cardtype")) tables.push_back({TableKind::kCardtype, 0, a.Get("--cardtype"), 0, -1});
+    if (a.Has("--city")) tables.push_back({TableKind::kCity, 0, a.Get("--city"), 0, -1});
+    for (const std::string& h : a.All("--haoduan")) {
+      size_t eq = h.find('=');
+      if (eq == std::string::npos) throw UsageError("--haoduan " + h + ": expected KEY=FILE");
+      int32_t key = static_cast<int32_t>(ParseDecimal("--haoduan", 0, h.substr(0, eq), INT32_MIN, INT32_MAX, "key"));
+      tables.push_back({TableKind::kHaoduan, key, h.substr(eq + 1), 0, -1});
+    }
+  } else {
+    tables = BundleTables(a);
+  }
+  NumberTables numbers(tables);
+  for (const std::string& number : a.positional) {
+    std::string line;
+    if (a.Has("--mobile")) {
+      line = numbers.LookupMobile(number, static_cast<int32_t>(OptionNumber(a, "--mobile", 0, INT32_MIN, INT32_MAX)));
+    } else if (a.Flag("--area-code")) {
+      line = numbers.LookupArea(number);
+    } else {
+      line = numbers.Lookup(number);
+    }
+    std::printf("%s\n", line.c_str());
+  }
+  return 0;
+}
+
+int32_t ParseCodeArg(const std::string& s) {
+  char* end = nullptr;
+  long v = std::strtol(s.c_str() + 2, &end, 16);
+  if (s.size() < 3 || *end != '\0' || v < 0 || v > 0x10FFFF) throw UsageError("expected a code such as U+4E2D: " + s);
+  return static_cast<int32_t>(v);
+}
+
+int CmdPinyin(int argc, char** argv) {
+  if (WantsHelp(argc, argv)) return std::fputs(kPinyinHelp, stdout), 0;
+  Args a = ParseArgs(argc, argv, 2, {"--bundle", "--manifest", "--dict", "--offset", "--length"}, {"--log"});
+  if (a.positional.empty()) throw UsageError("pinyin needs a TEXT (contactdata pinyin --help)");
+  TableRef dict;
+  if (a.Has("--dict")) {
+    dict = {TableKind::kPinyin, 0, a.Get("--dict"), OptionNumber(a, "--offset", 0, 0, INT32_MAX),
+            OptionNumber(a, "--length", -1, 0, INT32_MAX)};
+  } else {
+    bool found = false;
+    for (const TableRef& t : BundleTables(a)) {
+      if (t.kind == TableKind::kPinyin) {
+        dict = t;
+        found = true;
+        break;
+      }
+    }
+    if (!found) throw ToolError("the bundle holds no pinyin dictionary");
+  }
+  PinyinTable table(dict, a.Flag("--log"));
+  if (!table.accepted()) {
+    std::fprintf(stderr, "contactdata: %s: the library rejects this dictionary (contactdata check tells why)\n",
+                 dict.path.c_str());
+  }
+  for (const std::string& text : a.positional) {
+    if (text.size() > 2 && text[0] == 'U' && text[1] == '+') {
+      std::printf("%s\n", table.Lookup(ParseCodeArg(text)).c_str());
+      continue;
+    }
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    size_t i = 0;
+    while (i < text.size()) {
+      uint32_t cp;
+      size_t len = DecodeUtf8(p + i, text.size() - i, &cp);
+      if (len == 0) throw UsageError("TEXT is not valid UTF-8: " + text);
+      std::printf("%s\n", table.Lookup(static_cast<int32_t>(cp)).c_str());
+      i += len;
+    }
+  }
+  return table.accepted() ? 0 : kExitBreach;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0 ||
+      std::strcmp(argv[1], "-h") == 0) {
+    std::fputs(kMainHelp, argc < 2 ? stderr : stdout);
+    return argc < 2 ? kExitUsage : 0;
+  }
+  const std::string cmd = argv[1];
+  try {
+    if (cmd == "build") return CmdBuild(argc, argv);
+    if (cmd == "bundle") return CmdBundle(argc, argv);
+    if (cmd == "check") return CmdCheck(argc, argv);
+    if (cmd == "dump") return CmdDump(argc, argv);
+    if (cmd == "lookup") return CmdLookup(argc, argv);
+    if (cmd == "pinyin") return CmdPinyin(argc, argv);
+    std::fprintf(stderr, "contactdata: unknown subcommand \"%s\"\n\n%s", cmd.c_str(), kMainHelp);
+    return kExitUsage;
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "contactdata %s: %s\n", cmd.c_str(), e.what());
+    return kExitUsage;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "contactdata %s: %s\n", cmd.c_str(), e.what());
+    return kExitFailure;
+  }
+}

@@ -1,0 +1,53 @@
+// Helpers of the data tool's tests: byte strings, temporary folders.
+#ifndef TOOLS_TESTS_TESTUTIL_H_
+#define TOOLS_TESTS_TESTUTIL_H_
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Util.h"
+
+namespace cd {
+namespace test {
+
+inline Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
+inline std::string S(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+inline Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+inline Bytes Le32(int32_t v) {
+  Bytes b;
+  PutLE32(&b, v);
+  return b;
+}
+
+// A fresh folder under the build tree's temporary area, removed at the end.
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/contactdata-test-XXXXXX";
+    char* d = mkdtemp(tmpl);
+    path_ = d != nullptr ? d : "/tmp";
+  }
+  ~TempDir() {
+    std::string cmd = "rm -rf '" + path_ + "'";
+    if (std::system(cmd.c_str()) != 0) {
+    }
+  }
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace test
+}  // namespace cd
+
+#endif  // TOOLS_TESTS_TESTUTIL_H_

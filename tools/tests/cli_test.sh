@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The contactdata command line: usage and exit codes, round trips of every
+# kind through build and dump, bundles, regions, breaches as check prints
+# them, source faults with file and line, and no half-written outputs.
+# usage: cli_test.sh CONTACTDATA SAMPLES WORKDIR
+set -euo pipefail
+tool=$1 samples=$2 work=$3
+rm -rf "$work"; mkdir -p "$work"
+. "$(dirname "$0")/testlib.sh"
+src=$samples/phone-expected
+pinyin=$samples/unihan-sample.expected.tsv
+
+# Usage.
+expect_status 2 "no subcommand is a usage error" "$tool"
+expect_status 0 "help" "$tool" help
+for sub in build bundle check dump lookup pinyin; do
+  expect_status 0 "$sub --help" "$tool" "$sub" --help
+  expect_grep "$sub --help names its usage" "usage: contactdata $sub" "$work/last.out"
+done
+expect_status 2 "unknown subcommand" "$tool" frobnicate
+expect_status 2 "unknown kind" "$tool" build nosuchkind "$src/area.tsv" -o "$work/x"
+expect_status 2 "unknown option" "$tool" check --bogus "$src/area.tsv"
+
+# Round trips: source -> build -> dump -> the same source, every kind.
+for kind in area cardtype city; do
+  "$tool" build $kind "$src/$kind.tsv" -o "$work/$kind.bin"
+  "$tool" dump --kind $kind "$work/$kind.bin" >"$work/$kind.tsv"
+  expect_same "round trip $kind" "$src/$kind.tsv" "$work/$kind.tsv"
+done
+for f in "$src"/haoduan/*.tsv; do
+  key=$(basename "$f" .tsv)
+  "$tool" build haoduan "$f" -o "$work/h$key.haoduan"
+  "$tool" dump "$work/h$key.haoduan" -o "$work/h$key.tsv"   # kind from the extension
+  expect_same "round trip haoduan $key" "$f" "$work/h$key.tsv"
+done
+"$tool" build pinyin "$pinyin" -o "$work/dict.pinyin"
+"$tool" dump "$work/dict.pinyin" >"$work/pinyin.tsv"
+expect_same "round trip pinyin" "$pinyin" "$work/pinyin.tsv"
+expect_status 0 "check a sound dictionary" "$tool" check "$work/dict.pinyin"
+expect_grep "check names what it found" "pinyin dictionary, base U+7A19, 11 sections, 12 character entries" "$work/last.out"
+
+# A bundle of built tables, then the source tree back out of it.
+"$tool" bundle -o "$work/b/data.bin" area="$work/area.bin" cardtype="$work/cardtype.bin" city="$work/city.bin" \
+  haoduan:138="$work/h138.haoduan" haoduan:170="$work/h170.haoduan" pinyin="$work/dict.pinyin" >/dev/null
+expect_grep "manifest beside the bundle" "haoduan	170	" "$work/b/data.manifest"
+expect_status 0 "check the bundle" "$tool" check "$work/b/data.bin"
+expect_grep "bundle summary" "bundle, 6 tables" "$work/last.out"
+"$tool" dump "$work/b/data.bin" -o "$work/tree"
+mkdir -p "$work/want/haoduan"
+cp "$src/area.tsv" "$src/cardtype.tsv" "$src/city.tsv" "$work/want/"
+cp "$src/haoduan/138.tsv" "$src/haoduan/170.tsv" "$work/want/haoduan/"
+cp "$pinyin" "$work/want/pinyin.tsv"
+expect_same "bundle dumps to its source tree" "$work/want" "$work/tree"
+expect_status 2 "a haoduan item needs its key" "$tool" bundle -o "$work/x.bin" haoduan="$work/h138.haoduan"
+
+# A table inside a larger file, as an asset lies inside an APK.
+len=$(stat -c %s "$work/area.bin")
+{ printf 'JUNK123'; cat "$work/area.bin"; printf 'TRAILER'; } >"$work/container"
+expect_status 0 "check a region" "$tool" check --kind area --offset 7 --length "$len" "$work/container"
+"$tool" dump --kind area --offset 7 --length "$len" "$work/container" >"$work/region.tsv"
+expect_same "dump a region" "$src/area.tsv" "$work/region.tsv"
+expect_status 3 "a region past the end of the file" "$tool" check --kind area --offset 7 --length 999999 "$work/container"
+
+# Breaches as check prints them: offset from the start of the file.
+printf '\x00\x14\x01\x00\x01\x00\x0c\x01\x00\x01' >"$work/unsorted.haoduan"   # segments 5, then 3
+expect_status 1 "unsorted haoduan records are a breach" "$tool" check "$work/unsorted.haoduan"
+expect_grep "breach with its offset" "offset 5 (0x5): error [haoduan-unsorted]: record 1 (segment 0003) comes after segment 0005" "$work/last.out"
+{ printf 'abc'; cat "$work/unsorted.haoduan"; } >"$work/unsorted.container"
+expect_status 1 "breach inside a region" "$tool" check --kind haoduan --offset 3 "$work/unsorted.container"
+expect_grep "offset counted from the file start" "offset 8 (0x8): error [haoduan-unsorted]" "$work/last.out"
+printf '\x0a\x00\x00\x00one\r\n\x0a\x00\x00\x00two\r\n' >"$work/dup.area"
+expect_status 0 "a duplicate key is only a warning" "$tool" check "$work/dup.area"
+expect_grep "duplicate key warning" "warning [keyed-duplicate-key]" "$work/last.out"
+expect_status 1 "--strict fails on warnings" "$tool" check --strict "$work/dup.area"
+printf '\x0a\x00\x00\x00a\rb\r\n' >"$work/cr.area"
+expect_status 1 "a text with CR is a breach" "$tool" check "$work/cr.area"
+expect_grep "CR breach" "offset 5 (0x5): error [keyed-text-cr]" "$work/last.out"
+expect_status 2 "a file of unknown kind needs --kind" "$tool" check "$work/container"
+
+# Faults in sources: file and line, exit 3, nothing half-written.
+printf '10\tBeijing\n21\tShanghai\n10\tagain\n' >"$work/dupkey.tsv"
+expect_status 3 "duplicate key in a source" "$tool" build area "$work/dupkey.tsv" -o "$work/out/area.bin"
+expect_grep "file:line of the duplicate" "dupkey.tsv:3: duplicate key: area code 10 is already given on line 1" "$work/last.err"
+printf '10\tBeijing\n21\tShang\rhai\n' >"$work/cr.tsv"
+expect_status 3 "text with a line break in a source" "$tool" build area "$work/cr.tsv" -o "$work/out/area.bin"
+expect_grep "file:line of the CR" "cr.tsv:2: the line holds a CR byte" "$work/last.err"
+printf 'U+4E00\t%0300d\n' 0 >"$work/long.tsv"
+expect_status 3 "a reading too long" "$tool" build pinyin "$work/long.tsv" -o "$work/out/p.bin"
+expect_grep "file:line of the long reading" "long.tsv:1: reading 1 of U+4E00 is 300 bytes long" "$work/last.err"
+printf '0001\t1\t1\t0\nnot a line\n' >"$work/badline.tsv"
+expect_status 3 "a bad line" "$tool" build haoduan "$work/badline.tsv" -o "$work/out/h.bin"
+expect_grep "file:line of the bad line" "badline.tsv:2: expected segment<TAB>citycode<TAB>cardcode<TAB>flag" "$work/last.err"
+if [ -z "$(ls -A "$work/out" 2>/dev/null)" ]; then pass "failed builds leave nothing behind"; else
+  fail "failed builds left: $(ls -A "$work/out")"; fi
+cp "$work/area.bin" "$work/keep.bin"
+expect_status 3 "a failed build over an existing output" "$tool" build area "$work/dupkey.tsv" -o "$work/keep.bin"
+expect_same "the existing output is untouched" "$work/area.bin" "$work/keep.bin"
+if ls "$work"/keep.bin.tmp.* >/dev/null 2>&1; then fail "a temporary file was left behind"; else pass "no temporary file left"; fi
+
+# Lookups through the library's own code, from separate table files.
+expect_status 0 "lookup from table files" "$tool" lookup --area "$work/area.bin" --cardtype "$work/cardtype.bin" \
+  --city "$work/city.bin" --haoduan 138="$work/h138.haoduan" 13800001234 010 0755 13900001234
+expect_grep "mobile lookup" 'seachMobileNumNative("13800001234", 138) = ["中国移动", "北京市"]' "$work/last.out"
+expect_grep "area lookup" 'seachPhoneNumNative("010") = "北京市"' "$work/last.out"
+expect_grep "area lookup 0755" 'seachPhoneNumNative("0755") = "广东省深圳市"' "$work/last.out"
+expect_grep "no table under the key" 'seachMobileNumNative("13900001234", 139) = ["", ""]' "$work/last.out"
+expect_status 0 "pinyin from a dictionary file" "$tool" pinyin --dict "$work/dict.pinyin" 中得 U+3402 x
+expect_grep "pinyin 中" 'GetPinyinStr(0x4E2D) 中 = ["zhōng", "zhòng"]' "$work/last.out"
+expect_grep "pinyin 得" 'GetPinyinStr(0x5F97) 得 = ["dé", "de", "děi"]' "$work/last.out"
+expect_grep "behind a section's range" 'GetPinyinStr(0x3402) 㐂 = ["error"]' "$work/last.out"
+expect_grep "not in the dictionary" 'GetPinyinStr(0x0078) x = ["error"]' "$work/last.out"
+printf 'U+3400\ta\nU+3403\tb\n' >"$work/gap.tsv"
+"$tool" build pinyin "$work/gap.tsv" -o "$work/gap.pinyin"
+expect_status 0 "pinyin with a gap" "$tool" pinyin --dict "$work/gap.pinyin" U+3401 U+3403
+expect_grep "gap inside a section" 'GetPinyinStr(0x3401) 㐁 = [null]' "$work/last.out"
+expect_grep "behind the gap" 'GetPinyinStr(0x3403) 㐃 = ["b"]' "$work/last.out"
+finish

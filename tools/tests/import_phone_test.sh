@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The libphonenumber importer on a small sample: a few prefixes and segments,
+# a few area codes, carriers from a TSV list and from the npm package's BSON
+# form. The expected tree was made with Debian 12's libphonenumber 8.12.57.
+# usage: import_phone_test.sh IMPORTER CONTACTDATA SAMPLES WORKDIR
+set -euo pipefail
+importer=$1 tool=$2 samples=$3 work=$4
+rm -rf "$work"; mkdir -p "$work"
+. "$(dirname "$0")/testlib.sh"
+args=(--virtual "$samples/virtual-sample.tsv" --prefixes 138-170 --segments 0000-0004 --area-codes 10,21,755,852,999,400)
+expect_status 0 "import with a BSON carrier list" "$importer" -o "$work/bson" --carriers "$samples/carriers-sample.bson" "${args[@]}"
+expect_same "the sample's sources" "$samples/phone-expected" "$work/bson"
+expect_status 0 "import with a TSV carrier list" "$importer" -o "$work/tsv" --carriers "$samples/carriers-sample.tsv" "${args[@]}"
+expect_same "TSV and BSON carrier lists agree" "$work/bson" "$work/tsv"
+expect_status 0 "BSON carriers as TSV" "$importer" carriers "$samples/carriers-sample.bson"
+expect_same "the carriers subcommand" "$samples/carriers-sample.tsv" "$work/last.out"
+expect_grep "Beijing" "10	北京市" "$work/bson/area.tsv"
+expect_grep "virtual operator flag" "1	1	中国电信虚拟运营商" "$work/bson/cardtype.tsv"
+expect_grep "a 3-digit area code" "999	新疆伊犁哈萨克自治州" "$work/bson/area.tsv"
+if grep -q "^400	" "$work/bson/area.tsv"; then fail "an unused area code was imported"; else pass "unused area codes left out"; fi
+# What was imported builds, checks and answers.
+expect_status 0 "bundle the imported sources" "$tool" bundle --sources "$work/bson" -o "$work/b.bin"
+expect_status 0 "check them" "$tool" check --strict "$work/b.bin"
+expect_status 0 "look them up" "$tool" lookup --bundle "$work/b.bin" 13800001234 17000001234 010
+expect_grep "Beijing Mobile" 'seachMobileNumNative("13800001234", 138) = ["中国移动", "北京市"]' "$work/last.out"
+expect_grep "virtual operator" 'seachMobileNumNative("17000001234", 170) = ["中国电信虚拟运营商", ' "$work/last.out"
+printf '138\t中国移动\n138\t中国联通\n' >"$work/dup.tsv"
+expect_status 3 "a duplicate carrier prefix" "$importer" -o "$work/dup" --carriers "$work/dup.tsv" --prefixes 138-138 --segments 0-0 --area-codes none
+expect_grep "file:line" "dup.tsv:2: duplicate key: prefix 138 is given twice" "$work/last.err"
+finish

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The Java demo on the default data, in a real JVM with -Xcheck:jni: it must
+# print exactly what the tool's lookups print (the same core code, reached
+# through JNI), also when the bundle lies at an odd offset inside a larger
+# file, as an asset inside an APK; and CheckJNI must stay silent.
+# usage: java_demo_test.sh JAVAC JAVA JAVA_ROOT LIBDIR CONTACTDATA DATA_SRC WORKDIR
+set -euo pipefail
+javac=$1 java=$2 jroot=$3 libdir=$4 tool=$5 data=$6 work=$7
+rm -rf "$work"; mkdir -p "$work/classes"
+. "$(dirname "$0")/testlib.sh"
+bundle=$work/contactdata.bin
+"$tool" bundle --sources "$data" -o "$bundle" >/dev/null
+"$javac" -Xlint:all -Werror -encoding UTF-8 -d "$work/classes" $(find "$jroot/src" "$jroot/demo" -name '*.java' | sort)
+
+numbers=(13800138000 010 0755 021 17001234567 19212345678 14912345678 12 1380013)
+texts=(中重庆行得 U+3402 U+3400 U+4DFF x)
+{ "$tool" lookup --bundle "$bundle" "${numbers[@]}"; "$tool" pinyin --bundle "$bundle" "${texts[@]}"; } >"$work/tool.txt"
+expect_grep "the tool sees a gap as null" 'GetPinyinStr(0x3402) 㐂 = [null]' "$work/tool.txt"
+
+run_demo() {  # run_demo OUT ARGS...
+  local out=$1
+  shift
+  "$java" -Xcheck:jni -Djava.library.path="$libdir" -cp "$work/classes" com.corvane.contact.demo.DataDemo "$@" \
+    -- "${numbers[@]}" "${texts[@]}" >"$out" 2>"$out.err"
+}
+if run_demo "$work/java.txt" --bundle "$bundle"; then pass "the demo runs"; else fail "the demo failed"; cat "$work/java.txt.err"; fi
+expect_same "Java receives what the tool prints" "$work/tool.txt" "$work/java.txt"
+
+# The bundle at offset 4099 of a larger file, with bytes behind it.
+size=$(stat -c %s "$bundle")
+{ head -c 4099 /dev/zero | tr '\0' 'A'; cat "$bundle"; printf 'trailing bytes'; } >"$work/app.apk"
+if run_demo "$work/apk.txt" --bundle "$work/app.apk" --manifest "${bundle%.bin}.manifest" --start 4099 --length "$size"
+then pass "the demo runs on an asset inside a larger file"; else fail "the demo failed on the container"; cat "$work/apk.txt.err"; fi
+expect_same "the same answers from the asset at offset 4099" "$work/tool.txt" "$work/apk.txt"
+
+# No CheckJNI warning (HotSpot prints them on standard output).
+if grep -qi "warning" "$work/java.txt" "$work/apk.txt"; then fail "CheckJNI warned"; else pass "CheckJNI silent"; fi
+# One error line per character not found ("error"), and no other.
+notfound=$(grep -o '\["error"\]' "$work/java.txt" | wc -l)
+errlines=$(grep -c "^E/" "$work/java.txt.err" || true)
+if [ "$errlines" -eq "$notfound" ] && ! grep "^E/" "$work/java.txt.err" | grep -qv "GetPinyin(aCode) result NULL"; then
+  pass "error log lines only for characters not found"; else fail "unexpected error log lines"; fi
+tables=$(grep -c -v '^#' "${bundle%.bin}.manifest")
+expect_grep "the demo registered through initFileHandlerNative" "I/initFileHandlerNative: 1946" "$work/java.txt.err"
+registered=$(grep -c "I/initFileHandlerNative: 1946" "$work/java.txt.err")
+if [ "$registered" -eq $((tables - 1)) ]; then pass "every number table registered once"; else
+  fail "registered $registered number tables, the manifest has $((tables - 1))"; fi
+expect_grep "the demo loaded the dictionary" "I/Glyphtone_Native: Instance out Init = " "$work/java.txt.err"
+finish
