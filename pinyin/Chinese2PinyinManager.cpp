@@ -313,37 +313,49 @@ bool Chinese2PinyinManager::BuildIndex() {
 
   const int64_t span = hi - lo + 1;
   const int32_t blocks = static_cast<int32_t>((span + kIndexBlock - 1) / kIndexBlock);
-  // The answer of every code of block k, or -2 when they differ; counts leaves.
-  int32_t leaves = 0;
   int32_t* entry = ok ? new (std::nothrow) int32_t[blocks] : nullptr;
   ok = ok && entry != nullptr;
-  for (int32_t k = 0, j = 0; ok && k < blocks; ++k) {
-    const int64_t from = lo + static_cast<int64_t>(k) * kIndexBlock;
-    const int64_t to = from + kIndexBlock;
-    while (j + 1 < cuts && bound[j + 1] <= from) ++j;
-    // Intervals from j on meet the block; past the last bound nothing answers.
-    int32_t value = from < bound[cuts - 1] ? answer[j] : -1;
-    for (int32_t t = j + 1; t < cuts && bound[t] < to; ++t) {
-      if ((t + 1 < cuts ? answer[t] : -1) != value) value = -2;
+  int32_t leaves = 0;
+  uint16_t* leaf = nullptr;
+  if (ok) {
+    // Blocks inside one interval take its answer; a block that a bound cuts
+    // (-2 for now) gets a leaf unless its codes all have the same answer.
+    for (int32_t k = 0; k < blocks; ++k) entry[k] = -1;
+    for (int32_t j = 0; j + 1 < cuts; ++j) {
+      const int64_t endBlock = (bound[j + 1] - lo) / kIndexBlock;
+      for (int64_t k = (bound[j] - lo + kIndexBlock - 1) / kIndexBlock; k < endBlock; ++k) entry[k] = answer[j];
     }
-    entry[k] = value;
-    if (value == -2) ++leaves;
-  }
-  uint16_t* leaf = ok && leaves > 0 ? new (std::nothrow) uint16_t[static_cast<size_t>(leaves) * kIndexBlock] : nullptr;
-  ok = ok && (leaves == 0 || leaf != nullptr);
-  for (int32_t k = 0, j = 0, n = 0; ok && k < blocks; ++k) {
-    const int64_t from = lo + static_cast<int64_t>(k) * kIndexBlock;
-    while (j + 1 < cuts && bound[j + 1] <= from) ++j;
-    if (entry[k] != -2) continue;
-    uint16_t* codes = leaf + static_cast<size_t>(n) * kIndexBlock;
-    int32_t t = j;
-    for (int32_t c = 0; c < kIndexBlock; ++c) {
-      while (t + 1 < cuts && bound[t + 1] <= from + c) ++t;
-      const int32_t a = from + c < bound[cuts - 1] ? answer[t] : -1;
-      codes[c] = a >= 0 ? static_cast<uint16_t>(a) : kNoSection;
+    for (int32_t t = 0; t < cuts; ++t) {
+      const int64_t at = bound[t] - lo;
+      if (at % kIndexBlock != 0 && at / kIndexBlock < blocks) entry[at / kIndexBlock] = -2;
     }
-    entry[k] = -2 - n;
-    ++n;
+    int32_t cutBlocks = 0;
+    for (int32_t k = 0; k < blocks; ++k) cutBlocks += entry[k] == -2;
+    leaf = cutBlocks > 0 ? new (std::nothrow) uint16_t[static_cast<size_t>(cutBlocks) * kIndexBlock] : nullptr;
+    ok = cutBlocks == 0 || leaf != nullptr;
+    for (int32_t k = 0; ok && k < blocks; ++k) {
+      if (entry[k] != -2) continue;
+      // Fill the block's codes interval by interval; keep the leaf only
+      // when the answers differ.
+      uint16_t* codes = leaf + static_cast<size_t>(leaves) * kIndexBlock;
+      const int64_t from = lo + static_cast<int64_t>(k) * kIndexBlock;
+      int32_t t = static_cast<int32_t>(std::upper_bound(bound, bound + cuts, from) - bound) - 1;
+      bool same = true;
+      for (int32_t c = 0; c < kIndexBlock; ++t) {
+        const int32_t end = t + 1 < cuts ? static_cast<int32_t>(std::min<int64_t>(kIndexBlock, bound[t + 1] - from))
+                                         : kIndexBlock;
+        const int32_t a = t + 1 < cuts ? answer[t] : -1;
+        const uint16_t value = a >= 0 ? static_cast<uint16_t>(a) : kNoSection;
+        same = same && (c == 0 || value == codes[0]);
+        for (; c < end; ++c) codes[c] = value;
+      }
+      if (same) {
+        entry[k] = codes[0] == kNoSection ? -1 : codes[0];
+      } else {
+        entry[k] = -2 - leaves;
+        ++leaves;
+      }
+    }
   }
   delete[] bound;
   delete[] answer;
