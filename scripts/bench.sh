@@ -59,9 +59,9 @@ javac -Xlint:all -Werror -d "$build/jnibench" \
 java -Djava.library.path="$build:$build/bench" -cp "$build/jnibench" JniBench "$work/workload" "$seconds" \
   >"$work/jni.tsv" 2>"$work/jni.err" || { tail -20 "$work/jni.err" >&2; exit 1; }
 
-python3 - "$work" "$root/docs/performance.md" <<'EOF'
+python3 - "$work" "$root/docs/performance.md" "$root" <<'EOF'
 import json, os, platform, subprocess, sys, datetime
-work, out = sys.argv[1], sys.argv[2]
+work, out, root = sys.argv[1], sys.argv[2], sys.argv[3]
 
 def sh(cmd):
     try:
@@ -84,7 +84,7 @@ for line in open(os.path.join(work, "jni.tsv")):
 source = ""
 for line in open(os.path.join(work, "workload", "manifest.txt")):
     if line.startswith("source "):
-        source = line[7:].strip()
+        source = line[7:].strip().replace(root + "/", "")
 counts = {"mobile": 0, "fixed": 0, "pinyin": 0, "table": 0}
 for line in open(os.path.join(work, "workload", "manifest.txt")):
     w = line.split()
@@ -162,6 +162,19 @@ if d is not None:
     lines.append("")
     lines.append(f"The peer found a description for {100 * extra['BM_MobilePeerParseDescribe']['described']:.0f}% of the mobile and "
                  f"{100 * d:.0f}% of the fixed-line numbers.")
+lines.append("")
+lines.append("## Where the time beyond the floor goes")
+lines.append("")
+lines.append("- The keyed scan: every lookup scans its text table from the first record to the key, on average half of the")
+lines.append("  city or area table. With SSE2 the scan finds the stop positions 64 bytes per step and follows the record chain")
+lines.append("  by bit scans (other targets skip 8 bytes per step); that still inspects every byte before the key, while the")
+lines.append("  floor only copies it. This is most of what remains, above all for the fixed-line lookup, whose floor is small.")
+lines.append("- The `FILE` layer: each region still goes through `fseek` + `fread` of a POSIX stream (now unbuffered, so each is")
+lines.append("  one `lseek` or `read` system call, with no block refill and no copy out of a stream buffer).")
+lines.append("- The two result texts (allocation, copy, free) and the segment bisection: small.")
+lines.append("- Through JNI: the bridge's JNI calls themselves (see the figure of the mobile bridge's calls alone), the")
+lines.append("  modified-UTF-8 check of each text, and the VM's share of the machine: our lookups run natively inside the JVM's")
+lines.append("  process cost more than in the native benchmark, as the floors do.")
 lines.append("")
 lines.append("## What is measured")
 lines.append("")
