@@ -248,3 +248,27 @@ JNIEXPORT jobjectArray JNICALL Java_JniBenchRef_mobileShape(JNIEnv* env, jclass,
 }
 
 }  // extern "C"
+
+extern "C" {
+
+// seachPhoneNumNative's JNI calls alone around a text in memory, with the
+// number's characters taken by GetStringUTFChars (as the bridge does) or
+// copied by GetStringUTFRegion into a local buffer, for comparison.
+JNIEXPORT jstring JNICALL Java_JniBenchRef_fixedShapeChars(JNIEnv* env, jclass, jstring number) {
+  const char* chars = env->GetStringUTFChars(number, nullptr);
+  env->ReleaseStringUTFChars(number, chars);
+  return env->NewStringUTF(gCityText.empty() ? "x" : gCityText.c_str());
+}
+
+JNIEXPORT jstring JNICALL Java_JniBenchRef_fixedShapeRegion(JNIEnv* env, jclass, jstring number) {
+  char local[64] = {};
+  const jsize units = env->GetStringLength(number);
+  if (units < 21) env->GetStringUTFRegion(number, 0, units, local);
+  return env->NewStringUTF(gCityText.empty() ? "x" : gCityText.c_str());
+}
+
+}  // extern "C"
+
+extern "C" JNIEXPORT jstring JNICALL Java_JniBenchRef_fixedShapeCharsSync(JNIEnv* env, jclass cls, jstring number) {
+  return Java_JniBenchRef_fixedShapeChars(env, cls, number);
+}

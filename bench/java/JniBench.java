@@ -207,6 +207,11 @@ public final class JniBench {
                              i -> JniBenchRef.floorMobile(i, BATCH), i -> JniBenchRef.nativeMobile(i, BATCH)},
                 mobileNumbers.length);
         measure("jni_mobile_calls_alone", mobileNumbers.length, i -> JniBenchRef.mobileShape(mobileNumbers[i])[1].length());
+        measure(new String[] {"jni_fixed_calls_alone", "jni_fixed_calls_alone_utf_region", "jni_fixed_calls_alone_synchronized"},
+                new Batch[] {each(areaCodes.length, i -> JniBenchRef.fixedShapeChars(areaCodes[i]).length()),
+                             each(areaCodes.length, i -> JniBenchRef.fixedShapeRegion(areaCodes[i]).length()),
+                             each(areaCodes.length, i -> JniBenchRef.fixedShapeCharsSync(areaCodes[i]).length())},
+                areaCodes.length);
         measure(new String[] {"jni_seachPhoneNumNative", "jni_floor_fixed", "jvm_native_fixed"},
                 new Batch[] {each(areaCodes.length, i -> Dialmark.seachPhoneNumNative(areaCodes[i]).length()),
                              i -> JniBenchRef.floorFixed(i, BATCH), i -> JniBenchRef.nativeFixed(i, BATCH)},

@@ -34,4 +34,13 @@ final class JniBenchRef {
 
     /** seachMobileNumNative's JNI calls alone, around texts already in memory (after nativeSetup). */
     static native String[] mobileShape(String number);
+
+    /** seachPhoneNumNative's JNI calls alone, the number taken by GetStringUTFChars. */
+    static native String fixedShapeChars(String number);
+
+    /** The same with the number copied by GetStringUTFRegion instead. */
+    static native String fixedShapeRegion(String number);
+
+    /** fixedShapeChars declared synchronized, as the Dialmark methods are. */
+    static synchronized native String fixedShapeCharsSync(String number);
 }
