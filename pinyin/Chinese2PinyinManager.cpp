@@ -315,9 +315,9 @@ bool Chinese2PinyinManager::BuildIndex() {
   const int32_t blocks = static_cast<int32_t>((span + kIndexBlock - 1) / kIndexBlock);
   int32_t* entry = ok ? new (std::nothrow) int32_t[blocks] : nullptr;
   ok = ok && entry != nullptr;
-  int32_t leaves = 0;
   uint16_t* leaf = nullptr;
   if (ok) {
+    int32_t leaves = 0;
     // Blocks inside one interval take its answer; a block that a bound cuts
     // (-2 for now) gets a leaf unless its codes all have the same answer.
     for (int32_t k = 0; k < blocks; ++k) entry[k] = -1;
@@ -330,7 +330,7 @@ bool Chinese2PinyinManager::BuildIndex() {
       if (at % kIndexBlock != 0 && at / kIndexBlock < blocks) entry[at / kIndexBlock] = -2;
     }
     int32_t cutBlocks = 0;
-    for (int32_t k = 0; k < blocks; ++k) cutBlocks += entry[k] == -2;
+    for (int32_t k = 0; k < blocks; ++k) cutBlocks += entry[k] == -2 ? 1 : 0;
     leaf = cutBlocks > 0 ? new (std::nothrow) uint16_t[static_cast<size_t>(cutBlocks) * kIndexBlock] : nullptr;
     ok = cutBlocks == 0 || leaf != nullptr;
     for (int32_t k = 0; ok && k < blocks; ++k) {
