@@ -1,9 +1,17 @@
 #!/usr/bin/env python3
 """Writes the seed corpora in fuzz/corpus: small valid tables and
 dictionaries, each behind the harness parameters that select them. Run it
-again after changing a harness's input layout."""
+again after changing a harness's input layout.
+
+With --default-data DIR it also takes the default data's smallest tables
+from DIR, which holds what the data tool made of data/src:
+    contactdata bundle --sources data/src -o DIR/cd.bin     (and cd.manifest)
+    contactdata build pinyin SMALL.tsv -o DIR/small.pinyin  (a few lines of
+        data/src/pinyin.tsv: U+4E00..U+4E13 and U+9FA0..U+9FA5)
+"""
 import os
 import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -129,7 +137,47 @@ def mutf8_seeds():
         put('mutf8', name, data)
 
 
+def cut_keyed(table, limit):
+    """The table up to the last line end within `limit` bytes."""
+    end = table.rfind(b'\r\n', 0, limit)
+    return table[:end + 2] if end >= 0 else table[:limit]
+
+
+def default_data_seeds(d):
+    with open(os.path.join(d, 'cd.bin'), 'rb') as f:
+        bundle = f.read()
+    tables = {}
+    with open(os.path.join(d, 'cd.manifest')) as f:
+        for line in f:
+            if line.startswith('#') or not line.strip():
+                continue
+            kind, key, off, length = line.split('\t')
+            tables[(kind, int(key))] = bundle[int(off):int(off) + int(length)]
+    card = tables[('cardtype', 0)]
+    area = cut_keyed(tables[('area', 0)], 1400)
+    city = cut_keyed(tables[('city', 0)], 1400)
+    hkey, hao = min(((k, t) for (kind, k), t in tables.items() if kind == 'haoduan'), key=lambda kt: len(kt[1]))
+    # keyed: the real card-type table, the first records of area and city
+    f = area + card + city
+    head = struct.pack('<i', 10) + bytes([card[0], card[1]]) + bytes([city[0], city[1]]) + b'\x03010' + b'\x00'
+    head += region(0, len(area)) + region(len(area), len(card)) + region(len(area) + len(card), len(city))
+    put('keyed', 'default-data', head + f)
+    # haoduan: the smallest haoduan table with the card-type table and cities
+    f = hao + card + city
+    first_seg = ((hao[0] << 8) | hao[1]) >> 2
+    number = ('%03d%04d' % (hkey, first_seg)).encode()
+    head = bytes([len(number)]) + number + bytes([0x08]) + struct.pack('<ii', hkey, hkey + 1)
+    head += region(0, len(hao)) + region(0, 5) + region(len(hao), len(card)) + region(len(hao) + len(card), len(city))
+    put('haoduan', 'default-data', head + f)
+    # pinyin: two sections built from the default readings
+    with open(os.path.join(d, 'small.pinyin'), 'rb') as f:
+        dic = f.read()
+    put('pinyin', 'default-data', region(0, len(dic)) + struct.pack('<i', 0x4E01) + dic)
+
+
 keyed_seeds()
 haoduan_seeds()
 pinyin_seeds()
 mutf8_seeds()
+if len(sys.argv) == 3 and sys.argv[1] == '--default-data':
+    default_data_seeds(sys.argv[2])
