@@ -46,12 +46,14 @@ char* CopyText(const unsigned char* begin, size_t len) {
   return text;
 }
 
+#if !defined(__SSE2__)
 inline uint64_t Load64LE(const unsigned char* p) {
   return static_cast<uint64_t>(p[0]) | (static_cast<uint64_t>(p[1]) << 8) | (static_cast<uint64_t>(p[2]) << 16) |
          (static_cast<uint64_t>(p[3]) << 24) | (static_cast<uint64_t>(p[4]) << 32) |
          (static_cast<uint64_t>(p[5]) << 40) | (static_cast<uint64_t>(p[6]) << 48) |
          (static_cast<uint64_t>(p[7]) << 56);
 }
+#endif
 
 // The first s from `from` on where a record's skip stops: b[s] is CR or
 // b[s + 1] is LF. `end` when there is none below `got`; b[got] is readable

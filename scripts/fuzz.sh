@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, ASan+UBSan) in build-fuzz and runs
 # each for the given number of seconds, as many at once as there are cores.
-#   scripts/fuzz.sh [seconds] [target...]     targets: keyed haoduan pinyin mutf8
+#   scripts/fuzz.sh [seconds] [target...]
+# Targets: keyed haoduan pinyin mutf8, and keyed_portable haoduan_portable
+# (the same on the keyed scan's word-at-a-time path, which ARM runs).
 # Each target starts from its committed seeds (fuzz/corpus) and regressions;
 # new inputs go to build-fuzz/corpus, crashes to build-fuzz/artifacts. A
 # crash fails the run: fix it and commit the input under fuzz/regressions/.
@@ -10,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(keyed haoduan pinyin mutf8)
+[ ${#targets[@]} -gt 0 ] || targets=(keyed haoduan pinyin mutf8 keyed_portable haoduan_portable)
 out=build-fuzz
 
 CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -23,12 +25,13 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 run_one() {
   local t=$1 corpus=$out/corpus/$1 art=$out/artifacts/$1
+  local base=${t%_portable}
   mkdir -p "$corpus" "$art"
-  local seeds=(fuzz/corpus/"$t")
-  [ -d fuzz/regressions/"$t" ] && seeds+=(fuzz/regressions/"$t")
+  local seeds=(fuzz/corpus/"$base")
+  [ -d fuzz/regressions/"$base" ] && seeds+=(fuzz/regressions/"$base")
   # The library's log lines go to standard error with the fuzzer's report.
   "$out/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len="${max_len[$t]}" -dict="fuzz/dict/$t.dict" -print_final_stats=1 \
+    -max_len="${max_len[$base]}" -dict="fuzz/dict/$base.dict" -print_final_stats=1 \
     -artifact_prefix="$art/" "$corpus" "${seeds[@]}" >"$out/logs/$t.log" 2>&1
 }
 
