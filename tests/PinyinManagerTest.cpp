@@ -18,7 +18,7 @@ namespace {
 using Readings = std::vector<std::string>;
 
 // One section as laid out in the file; an absent entry is not written at all.
-struct SectionSpec {
+struct SectionLayout {
   int32_t first;
   int32_t last;
   std::vector<Readings> entries;  // stored order
@@ -34,11 +34,11 @@ Bytes Entry(int32_t base, int32_t code, const Readings& stored) {
 }
 
 // A dictionary laid out back to back: header, index, sections.
-Bytes Dictionary(int32_t base, const std::vector<SectionSpec>& sections) {
+Bytes Dictionary(int32_t base, const std::vector<SectionLayout>& sections) {
   Bytes data;
   std::vector<int32_t> offsets;
   int32_t at = 12 + 20 * static_cast<int32_t>(sections.size());
-  for (const SectionSpec& s : sections) {
+  for (const SectionLayout& s : sections) {
     offsets.push_back(at);
     Bytes sec(6, '\0');
     for (size_t i = 0; i < s.entries.size(); ++i) sec += Entry(base, s.first + static_cast<int32_t>(i), s.entries[i]);
@@ -47,7 +47,7 @@ Bytes Dictionary(int32_t base, const std::vector<SectionSpec>& sections) {
   }
   Bytes out = Le32(1) + Le32(base) + Le32(static_cast<int32_t>(sections.size()));
   for (size_t i = 0; i < sections.size(); ++i) {
-    const SectionSpec& s = sections[i];
+    const SectionLayout& s = sections[i];
     out += Le32(s.word0) + Le32(s.count >= 0 ? s.count : static_cast<int32_t>(s.entries.size())) + Le32(s.first) +
            Le32(s.last) + Le32(offsets[i]);
   }
@@ -242,7 +242,7 @@ TEST_F(PinyinManagerTest, ReleaseThenInstanceReadsTheNewDictionary) {
 }
 
 TEST_F(PinyinManagerTest, SectionCountLimitsAreAccepted) {
-  std::vector<SectionSpec> many;
+  std::vector<SectionLayout> many;
   for (int i = 0; i < 9999; ++i) many.push_back({0x10000 + 2 * i, 0x10000 + 2 * i, {{std::to_string(i)}}});
   Load(Dictionary(0x10000 + 9999, many));
   ASSERT_EQ(mgr_->mSectionCount, 9999);

@@ -114,7 +114,7 @@ TEST(HaoduanTable, RecordLayout) {
   EXPECT_EQ(back.city, 1023);
 }
 
-TEST(PinyinDictionary, TheSpecExampleByteForByte) {
+TEST(PinyinDictionary, TheFormatExampleByteForByte) {
   test::TempDir dir;
   WriteFileAtomic(dir.File("p.tsv"), std::string("U+4E00\tyi\nU+4E01\tding\tzheng\n"));
   Bytes built = BuildTable(TableKind::kPinyin, dir.File("p.tsv"), {});
