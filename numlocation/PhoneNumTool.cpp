@@ -1,5 +1,8 @@
 #include "PhoneNumTool.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -21,6 +24,28 @@ constexpr int32_t kHaoduanPad = 12;  // zero bytes behind a haoduan region
 constexpr int32_t kRecordSize = 5;
 constexpr int32_t kMobileInitSize = 51200;
 
+// One seek and one read of the region. The registry's streams are
+// unbuffered, so on a stream with a descriptor this is what fseek + fread
+// do, without the stream layer's locking and dispatch around the two system
+// calls. A failed seek reads nothing: it would leave the shared file
+// position wherever it is.
+int32_t ReadAt(FILE* stream, int32_t offset, unsigned char* buf, int32_t length) {
+  const int fd = fileno(stream);
+  if (fd < 0) {
+    if (fseek(stream, offset, SEEK_SET) != 0) return 0;
+    return static_cast<int32_t>(fread(buf, 1, static_cast<size_t>(length), stream));
+  }
+  if (lseek(fd, offset, SEEK_SET) < 0) return 0;
+  int32_t done = 0;
+  while (done < length) {
+    const ssize_t n = read(fd, buf + done, static_cast<size_t>(length - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<int32_t>(n);
+  }
+  return done;
+}
+
 // Reads up to `length` bytes of the region into mBuff, which is asked for
 // length + pad bytes. Returns the number of bytes read, 0 for none: a null
 // stream, a negative length, no buffer, a failed seek or an empty read.
@@ -31,11 +56,8 @@ int32_t ReadRegion(FILE* stream, int32_t offset, int32_t length, int32_t pad, un
   if (length > INT32_MAX - pad) return 0;  // length + pad must not overflow
   unsigned char* buf = mBuff.GetBuff(length + pad);
   if (buf == nullptr) return 0;
-  // A failed seek would leave the shared file position wherever it is.
-  if (fseek(stream, offset, SEEK_SET) != 0) return 0;
-  size_t got = fread(buf, 1, static_cast<size_t>(length), stream);
   *out = buf;
-  return static_cast<int32_t>(got);
+  return ReadAt(stream, offset, buf, length);
 }
 
 char* CopyText(const unsigned char* begin, size_t len) {

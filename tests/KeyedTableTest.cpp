@@ -150,3 +150,16 @@ TEST(KeyedTableTest, ResultsAreIndependentOfTheScratchBuffer) {
   PhoneNumTool::Release();
   EXPECT_EQ(mBuff.pBuff, nullptr);
 }
+
+TEST(KeyedTableStreamTest, StreamsWithoutADescriptorAreReadThroughTheStream) {
+  // A memory stream has no descriptor; the lookup reads it with fseek + fread.
+  Bytes bytes = Junk(5) + Area(10, "北京") + Area(21, "上海");
+  FILE* s = fmemopen(&bytes[0], bytes.size(), "rb");
+  ASSERT_NE(s, nullptr);
+  ASSERT_LT(fileno(s), 0);
+  const int32_t length = static_cast<int32_t>(bytes.size()) - 5;
+  EXPECT_EQ(Take(PhoneNumTool::GetCityByAreaCode(21, s, 5, length)), "上海");
+  EXPECT_EQ(Take(PhoneNumTool::GetCityByAreaCode(10, s, 5, length)), "北京");
+  EXPECT_EQ(Take(PhoneNumTool::GetCityByAreaCode(10, s, -1, length)), "<null>");
+  std::fclose(s);
+}
