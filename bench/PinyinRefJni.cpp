@@ -66,6 +66,15 @@ JNIEXPORT jobjectArray JNICALL Java_JniBenchRef_fromMemory(JNIEnv* env, jclass, 
 
 namespace {
 
+// The workload in the directory that Java names.
+bool ReadWorkloadAt(JNIEnv* env, jstring dir, Workload* w) {
+  const char* chars = env->GetStringUTFChars(dir, nullptr);
+  if (chars == nullptr) return false;
+  bool ok = ReadWorkload(chars, w);
+  env->ReleaseStringUTFChars(dir, chars);
+  return ok;
+}
+
 struct Region {
   int fd;
   off_t offset;
@@ -102,11 +111,8 @@ inline long SeekRead(const Region& r) {
 extern "C" {
 
 JNIEXPORT jint JNICALL Java_JniBenchRef_floorSetup(JNIEnv* env, jclass, jstring dir) {
-  const char* chars = env->GetStringUTFChars(dir, nullptr);
   Workload w;
-  bool ok = ReadWorkload(chars, &w);
-  env->ReleaseStringUTFChars(dir, chars);
-  if (!ok) return -1;
+  if (!ReadWorkloadAt(env, dir, &w)) return -1;
   size_t most = 0;
   for (const TableRegion& t : w.tables) most = std::max(most, static_cast<size_t>(t.length));
   gFloorBuf.assign(most + 16, 0);
@@ -162,11 +168,8 @@ std::vector<std::string> gOursFixed;
 extern "C" {
 
 JNIEXPORT jint JNICALL Java_JniBenchRef_nativeSetup(JNIEnv* env, jclass, jstring dir) {
-  const char* chars = env->GetStringUTFChars(dir, nullptr);
   Workload w;
-  bool ok = ReadWorkload(chars, &w);
-  env->ReleaseStringUTFChars(dir, chars);
-  if (!ok) return -1;
+  if (!ReadWorkloadAt(env, dir, &w)) return -1;
   for (const TableRegion& t : w.tables) {
     int fd = SharedFd(t.file);
     if (InitFileHandler(t.kind, fd, static_cast<int32_t>(t.offset), static_cast<int32_t>(t.length), t.key) != 0) {
