@@ -9,6 +9,7 @@
 #include "JniSupport.h"
 #include "PhoneNumTool.h"
 #include "Registry.h"
+#include "Scoped.h"
 
 namespace {
 
@@ -21,10 +22,9 @@ bool FitsInt32(jlong v) { return v >= INT32_MIN && v <= INT32_MAX; }
 // Sets element i to the text, or to "" when it is null. False when the VM
 // could not make the string.
 bool SetText(JNIEnv* env, jobjectArray array, jsize i, const char* text) {
-  jstring s = NewStringFromText(env, text != nullptr ? text : "");
-  if (s == nullptr) return false;
-  env->SetObjectArrayElement(array, i, s);
-  env->DeleteLocalRef(s);
+  ScopedLocalRef<jstring> s(env, NewStringFromText(env, text != nullptr ? text : ""));
+  if (s.get() == nullptr) return false;
+  env->SetObjectArrayElement(array, i, s.get());
   return true;
 }
 
@@ -49,10 +49,12 @@ JNIEXPORT jint JNICALL Java_com_corvane_contact_util_phonenuminfo_Dialmark_initF
 JNIEXPORT jstring JNICALL Java_com_corvane_contact_util_phonenuminfo_Dialmark_seachPhoneNumNative(
     JNIEnv* env, jclass, jstring number) {
   if (number == nullptr) return env->NewStringUTF("");
-  const char* chars = env->GetStringUTFChars(number, nullptr);
-  if (chars == nullptr) return nullptr;
-  char* text = PhoneNumTool::SearchPhone(chars, pAreaFile, AreaFileOffset, AreaFileLen);
-  env->ReleaseStringUTFChars(number, chars);
+  char* text = nullptr;
+  {
+    ScopedUtfChars chars(env, number);
+    if (chars.get() == nullptr) return nullptr;
+    text = PhoneNumTool::SearchPhone(chars.get(), pAreaFile, AreaFileOffset, AreaFileLen);
+  }  // the characters go back right after the lookup
   jstring result = NewStringFromText(env, text != nullptr ? text : "");
   delete[] text;
   return result;
@@ -62,11 +64,11 @@ JNIEXPORT jobjectArray JNICALL Java_com_corvane_contact_util_phonenuminfo_Dialma
     JNIEnv* env, jclass, jstring number, jint key) {
   // String is final, so the number's own class is the element class: no
   // FindClass name lookup on every call.
-  jclass stringClass = number != nullptr ? env->GetObjectClass(number) : env->FindClass("java/lang/String");
-  if (stringClass == nullptr) return nullptr;
-  jobjectArray result = env->NewObjectArray(2, stringClass, nullptr);
-  env->DeleteLocalRef(stringClass);
-  if (result == nullptr) return nullptr;
+  ScopedLocalRef<jclass> stringClass(env,
+                                     number != nullptr ? env->GetObjectClass(number) : env->FindClass("java/lang/String"));
+  if (stringClass.get() == nullptr) return nullptr;
+  ScopedLocalRef<jobjectArray> result(env, env->NewObjectArray(2, stringClass.get(), nullptr));
+  if (result.get() == nullptr) return nullptr;
 
   HaoduanFile* table = FindHaoduanFile(key);
   char* cardType = nullptr;
@@ -74,17 +76,16 @@ JNIEXPORT jobjectArray JNICALL Java_com_corvane_contact_util_phonenuminfo_Dialma
   if (table == nullptr) {
     __android_log_print(ANDROID_LOG_INFO, kMobileTag, "not found  haoduan init file with %d", key);
   } else if (number != nullptr) {
-    const char* chars = env->GetStringUTFChars(number, nullptr);
-    if (chars == nullptr) return nullptr;
-    PhoneNumTool::SearchMobileEx(chars, &cardType, &city, table->pFile, table->mOffset, table->mLen,
+    ScopedUtfChars chars(env, number);
+    if (chars.get() == nullptr) return nullptr;
+    PhoneNumTool::SearchMobileEx(chars.get(), &cardType, &city, table->pFile, table->mOffset, table->mLen,
                                  pCardtypeFile, CardtypeFileOffset, CardtypeFileLen, pCityFile,
                                  CityFileOffset, CityFileLen);
-    env->ReleaseStringUTFChars(number, chars);
   }
-  bool ok = SetText(env, result, 0, cardType) && SetText(env, result, 1, city);
+  bool ok = SetText(env, result.get(), 0, cardType) && SetText(env, result.get(), 1, city);
   delete[] cardType;
   delete[] city;
-  return ok ? result : nullptr;
+  return ok ? result.release() : nullptr;
 }
 
 JNIEXPORT void JNICALL Java_com_corvane_contact_util_phonenuminfo_Dialmark_ReleaseNative(JNIEnv*, jclass) {

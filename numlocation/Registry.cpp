@@ -5,6 +5,7 @@
 #include <new>
 
 #include "PhoneNumTool.h"
+#include "Scoped.h"
 
 FILE* pAreaFile = nullptr;
 int32_t AreaFileOffset = 0;
@@ -46,17 +47,17 @@ int RegisterSingle(FILE** slot, int32_t* slotOffset, int32_t* slotLen, int fd, i
 }
 
 int RegisterHaoduan(int fd, int32_t offset, int32_t length, int32_t key) {
-  FILE* stream = OpenStream(fd);
-  if (stream == nullptr) return Refuse(fd);
+  ScopedFile stream(OpenStream(fd));
+  if (stream.get() == nullptr) return Refuse(fd);
   // cppcheck 2.10 misreads new (std::nothrow) T{...} as an unused allocation.
   // cppcheck-suppress [unreadVariable, unusedAllocatedMemory]
-  HaoduanFile* file = new (std::nothrow) HaoduanFile{key, stream, offset, length};
+  HaoduanFile* file = new (std::nothrow) HaoduanFile{key, stream.get(), offset, length};
   HaoduanFileNode* node = file != nullptr ? new (std::nothrow) HaoduanFileNode{file, nullptr} : nullptr;
   if (node == nullptr) {
     delete file;
-    (void)fclose(stream);  // closes fd; a read-only stream loses nothing on error
-    return kRefused;
+    return kRefused;  // the stream closes fd
   }
+  (void)stream.release();  // the table owns it now
   // The first table stays the head; later ones go directly behind it.
   if (pInitHaoduanFileList == nullptr) {
     pInitHaoduanFileList = node;

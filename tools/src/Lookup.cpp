@@ -11,6 +11,7 @@
 #include "Mutf8.h"
 #include "PhoneNumTool.h"
 #include "Registry.h"
+#include "Scoped.h"
 
 namespace cd {
 
@@ -182,19 +183,17 @@ std::string NumberTables::LookupArea(const std::string& number) const {
 PinyinTable::PinyinTable(const TableRef& dict, bool log) : log_(log) {
   int fd = OpenForLibrary(dict.path);
   int64_t length = dict.length >= 0 ? dict.length : FileSize(dict.path) - dict.offset;
-  FILE* stream = fdopen(fd, "rb");
-  if (stream == nullptr) {
+  ScopedFile stream(fdopen(fd, "rb"));
+  if (stream.get() == nullptr) {
     close(fd);
     throw ToolError(dict.path + ": cannot open a stream");
   }
   QuietStderr quiet(log_);
   if (Chinese2PinyinManager::sInstance != nullptr) Chinese2PinyinManager::sInstance->Release();
   Chinese2PinyinManager* manager = Chinese2PinyinManager::Instance(
-      stream, Int32Region(dict.path, dict.offset, "offset"), Int32Region(dict.path, length, "length"));
-  if (manager == nullptr) {
-    std::fclose(stream);
-    throw ToolError("out of memory");
-  }
+      stream.get(), Int32Region(dict.path, dict.offset, "offset"), Int32Region(dict.path, length, "length"));
+  if (manager == nullptr) throw ToolError("out of memory");
+  (void)stream.release();  // the manager owns it now
   accepted_ = manager->Accepted();
 }
 
