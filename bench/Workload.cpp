@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "Coding.h"
+
 namespace {
 
 // Small deterministic generator: the same workload on every machine.
@@ -25,11 +27,6 @@ struct Rng {
   }
   uint32_t Below(uint32_t n) { return Next() % n; }
 };
-
-void PutLE32(std::string* out, int32_t v) {
-  uint32_t u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
-}
 
 void PutUtf8(std::string* out, uint32_t cp) {
   out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
@@ -114,16 +111,16 @@ std::string PinyinDictionary(Rng* rng, std::vector<int32_t>* withReadings) {
     }
   }
   std::string dict;
-  PutLE32(&dict, 1);
-  PutLE32(&dict, base);
-  PutLE32(&dict, static_cast<int32_t>(secs.size()));
+  AppendFixed32LE(&dict, 1);
+  AppendFixed32LE(&dict, base);
+  AppendFixed32LE(&dict, static_cast<int32_t>(secs.size()));
   int32_t at = 12 + 20 * static_cast<int32_t>(secs.size());
   for (const Sec& s : secs) {
-    PutLE32(&dict, 0);
-    PutLE32(&dict, s.last - s.first + 1);
-    PutLE32(&dict, s.first);
-    PutLE32(&dict, s.last);
-    PutLE32(&dict, at);
+    AppendFixed32LE(&dict, 0);
+    AppendFixed32LE(&dict, s.last - s.first + 1);
+    AppendFixed32LE(&dict, s.first);
+    AppendFixed32LE(&dict, s.last);
+    AppendFixed32LE(&dict, at);
     at += static_cast<int32_t>(s.data.size());
   }
   for (const Sec& s : secs) dict += s.data;
@@ -163,7 +160,7 @@ bool WriteSyntheticWorkload(const std::string& dir) {
   std::string area;
   for (int c : codes) {
     std::string key;
-    PutLE32(&key, c);
+    AppendFixed32LE(&key, c);
     area += KeyedRecord(key, Name(&rng, 2, kSheng) + Name(&rng, 2, kShi));
   }
   // Card types: codes 0..11 under both flag values.
@@ -254,9 +251,7 @@ bool ReadAll(const std::string& path, std::string* out) {
 }
 
 int32_t LE32(const std::string& b, size_t at) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<size_t>(i)]);
-  return static_cast<int32_t>(v);
+  return DecodeFixed32LE(reinterpret_cast<const unsigned char*>(b.data()) + at);
 }
 
 // The keys of a keyed table region, in record order (records end at CR LF).

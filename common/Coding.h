@@ -24,4 +24,26 @@ inline void EncodeFixed32LE(unsigned char* p, int32_t value) {
   p[3] = static_cast<unsigned char>(v >> 24);
 }
 
+inline void EncodeFixed16LE(unsigned char* p, int16_t value) {
+  uint16_t v = static_cast<uint16_t>(value);
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+// For writers of whole files (the data tool, test fixtures): appends to a
+// byte container, std::string or std::vector<unsigned char>.
+template <typename Bytes>
+void AppendFixed32LE(Bytes* out, int32_t value) {
+  unsigned char b[4];
+  EncodeFixed32LE(b, value);
+  for (unsigned char c : b) out->push_back(static_cast<typename Bytes::value_type>(c));
+}
+
+template <typename Bytes>
+void AppendFixed16LE(Bytes* out, int16_t value) {
+  unsigned char b[2];
+  EncodeFixed16LE(b, value);
+  for (unsigned char c : b) out->push_back(static_cast<typename Bytes::value_type>(c));
+}
+
 #endif  // COMMON_CODING_H_

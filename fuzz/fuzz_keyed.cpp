@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "Coding.h"
 #include "FuzzSupport.h"
 #include "PhoneNumTool.h"
 #include "Reference.h"
@@ -24,10 +25,6 @@ void CheckLookup(char* text, FILE* stream, const unsigned char* key, int keySize
   FUZZ_CHECK(found == (text != nullptr));
   if (text != nullptr) FUZZ_CHECK(expected == text);
   delete[] text;
-}
-
-void Key4(int32_t code, unsigned char* key) {
-  for (int i = 0; i < 4; ++i) key[i] = static_cast<unsigned char>(static_cast<uint32_t>(code) >> (8 * i));
 }
 
 }  // namespace
@@ -67,13 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   unsigned char areaKey[4];
-  Key4(areaCode, areaKey);
+  EncodeFixed32LE(areaKey, areaCode);
   CheckLookup(PhoneNumTool::GetCityByAreaCode(areaCode, pAreaFile, AreaFileOffset, AreaFileLen), pAreaFile, areaKey,
               4, file, fileSize, AreaFileOffset, AreaFileLen);
   // The number text as atoi reads it, saturated to 32 bits.
   const long parsed = std::strtol(number, nullptr, 10);
   unsigned char phoneKey[4];
-  Key4(parsed > INT32_MAX ? INT32_MAX : parsed < INT32_MIN ? INT32_MIN : static_cast<int32_t>(parsed), phoneKey);
+  EncodeFixed32LE(phoneKey, parsed > INT32_MAX ? INT32_MAX : parsed < INT32_MIN ? INT32_MIN : static_cast<int32_t>(parsed));
   CheckLookup(PhoneNumTool::SearchPhone(number, pAreaFile, AreaFileOffset, AreaFileLen), pAreaFile, phoneKey, 4, file,
               fileSize, AreaFileOffset, AreaFileLen);
   CheckLookup(PhoneNumTool::GetCardType(cardKey, pCardtypeFile, CardtypeFileOffset, CardtypeFileLen), pCardtypeFile,

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Coding.h"
+
 TempFile::TempFile(const Bytes& bytes) {
   char tmpl[] = "/tmp/contact-test-XXXXXX";
   const char* dir = mkdtemp(tmpl);
@@ -40,15 +42,15 @@ Bytes Junk(size_t n) {
 }
 
 Bytes Le32(int32_t v) {
-  uint32_t u = static_cast<uint32_t>(v);
   Bytes b;
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+  AppendFixed32LE(&b, v);
   return b;
 }
 
 Bytes Le16(int16_t v) {
-  uint16_t u = static_cast<uint16_t>(v);
-  return Bytes{static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+  Bytes b;
+  AppendFixed16LE(&b, v);
+  return b;
 }
 
 bool FdClosed(int fd) { return fcntl(fd, F_GETFD) == -1 && errno == EBADF; }

@@ -27,7 +27,11 @@
 #include <string>
 #include <vector>
 
-#include "Util.h"
+#include "Coding.h"
+#include "Files.h"
+#include "Progress.h"
+#include "Tsv.h"
+
 
 namespace {
 
@@ -72,10 +76,7 @@ std::vector<std::pair<std::string, std::string>> ReadBsonStrings(const std::stri
   std::string b = ReadWholeFile(path);
   auto le32 = [&b](size_t at) {
     if (at + 4 > b.size()) throw ToolError("truncated BSON");
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
-                                static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-                                static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
-                                static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24);
+    return DecodeFixed32LE(reinterpret_cast<const unsigned char*>(b.data()) + at);
   };
   std::vector<std::pair<std::string, std::string>> out;
   const int32_t total = le32(0);

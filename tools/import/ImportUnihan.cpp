@@ -17,8 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "Files.h"
 #include "PinyinFormat.h"
-#include "Util.h"
+#include "Text.h"
 
 namespace {
 

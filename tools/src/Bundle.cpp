@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <cstdio>
 #include <map>
 #include <set>
 
+#include "Files.h"
 #include "Haoduan.h"
 #include "Keyed.h"
+#include "Progress.h"
+#include "Tsv.h"
 
 namespace cd {
 
@@ -76,11 +80,7 @@ bool ParseTableKind(const std::string& name, TableKind* kind) {
 int DialmarkKind(TableKind kind) { return kind == TableKind::kPinyin ? -1 : static_cast<int>(kind); }
 
 std::string DefaultManifestPath(const std::string& bundlePath) {
-  std::string base = BaseName(bundlePath);
-  size_t dot = base.find_last_of('.');
-  std::string stem = dot == std::string::npos || dot == 0 ? bundlePath
-                                                           : bundlePath.substr(0, bundlePath.size() - (base.size() - dot));
-  return stem + ".manifest";
+  return std::filesystem::path(bundlePath).replace_extension(".manifest").string();
 }
 
 std::string FormatManifest(const std::vector<ManifestEntry>& entries) {
@@ -164,8 +164,8 @@ std::vector<ManifestEntry> WriteBundle(std::vector<BundleItem> items, const std:
     bundle.insert(bundle.end(), item.data.begin(), item.data.end());
     manifest.push_back(e);
   }
-  MakeDirs(DirName(bundlePath));
-  MakeDirs(DirName(manifestPath));
+  MakeParentDirs(bundlePath);
+  MakeParentDirs(manifestPath);
   WriteFileAtomic(bundlePath, bundle);
   WriteFileAtomic(manifestPath, FormatManifest(manifest));
   return manifest;
@@ -221,7 +221,7 @@ int DumpBundle(const std::string& bundlePath, const std::vector<ManifestEntry>& 
     std::string text = DumpRegion(e.kind, region, &report);
     errors += report.errors;
     std::string out = dir + "/" + SourceName(e);
-    MakeDirs(DirName(out));
+    MakeParentDirs(out);
     WriteFileAtomic(out, text);
   }
   return errors;

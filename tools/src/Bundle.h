@@ -18,7 +18,7 @@
 
 #include "PinyinFormat.h"
 #include "Report.h"
-#include "Util.h"
+#include "Files.h"
 
 namespace cd {
 

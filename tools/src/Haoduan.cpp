@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Files.h"
+#include "Tsv.h"
+
 namespace cd {
 
 namespace {

@@ -3,6 +3,11 @@
 #include <cstdio>
 #include <map>
 
+#include "Coding.h"
+#include "Files.h"
+#include "Text.h"
+#include "Tsv.h"
+
 namespace cd {
 
 namespace {
@@ -12,7 +17,7 @@ constexpr unsigned char kLF = 0x0A;
 
 Bytes AreaKey(int32_t code) {
   Bytes key;
-  PutLE32(&key, code);
+  AppendFixed32LE(&key, code);
   return key;
 }
 
@@ -82,7 +87,7 @@ size_t KeySize(KeyedKind kind) { return kind == KeyedKind::kArea ? 4 : 2; }
 
 std::string KeySourceText(KeyedKind kind, const Bytes& key) {
   switch (kind) {
-    case KeyedKind::kArea: return std::to_string(GetLE32(key, 0));
+    case KeyedKind::kArea: return std::to_string(DecodeFixed32LE(key.data()));
     case KeyedKind::kCardtype: return std::to_string(key[0]) + "\t" + std::to_string(key[1]);
     case KeyedKind::kCity: return std::to_string(key[0] * 256 + key[1]);
   }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Report.h"
-#include "Util.h"
+#include "Files.h"
 
 namespace cd {
 

@@ -8,10 +8,12 @@
 #include <cstring>
 
 #include "Chinese2PinyinManager.h"
+#include "Files.h"
 #include "Mutf8.h"
 #include "PhoneNumTool.h"
 #include "Registry.h"
 #include "Scoped.h"
+#include "Text.h"
 
 namespace cd {
 

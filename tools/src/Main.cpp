@@ -3,13 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "Bundle.h"
+#include "Files.h"
 #include "Lookup.h"
-#include "Util.h"
+#include "Text.h"
+#include "Tsv.h"
 
 #ifndef CONTACTDATA_DEFAULT_BUNDLE
 #define CONTACTDATA_DEFAULT_BUNDLE "build/data/contactdata.bin"
@@ -239,9 +242,8 @@ PinyinLayout LayoutArgs(const Args& a) {
 
 // The kind of a lone table file from its extension, or false.
 bool KindFromExtension(const std::string& path, TableKind* kind) {
-  std::string base = BaseName(path);
-  size_t dot = base.find_last_of('.');
-  return dot != std::string::npos && ParseTableKind(base.substr(dot + 1), kind);
+  const std::string ext = std::filesystem::path(path).extension().string();
+  return !ext.empty() && ParseTableKind(ext.substr(1), kind);
 }
 
 int CmdBuild(int argc, char** argv) {
@@ -252,7 +254,7 @@ int CmdBuild(int argc, char** argv) {
   if (out.empty()) throw UsageError("build needs -o OUT");
   TableKind kind = KindArg(a.positional[0]);
   Bytes data = BuildTable(kind, a.positional[1], LayoutArgs(a));
-  MakeDirs(DirName(out));
+  MakeParentDirs(out);
   WriteFileAtomic(out, data);
   return 0;
 }
@@ -364,7 +366,7 @@ int CmdDump(int argc, char** argv) {
   if (out.empty() || out == "-") {
     std::fwrite(text.data(), 1, text.size(), stdout);
   } else {
-    MakeDirs(DirName(out));
+    MakeParentDirs(out);
     WriteFileAtomic(out, text);
   }
   return 0;

@@ -4,7 +4,12 @@
 #include <climits>
 #include <map>
 
+#include "Coding.h"
+#include "Files.h"
 #include "PinyinDict.h"
+#include "Progress.h"
+#include "Text.h"
+#include "Tsv.h"
 
 namespace cd {
 
@@ -74,7 +79,7 @@ std::vector<SectionPlan> PlanSections(const std::vector<PinyinEntry>& entries, c
 }
 
 void PutEntry(Bytes* out, int32_t offset, const std::vector<std::string>& readings) {
-  PutLE16(out, static_cast<int16_t>(offset));
+  AppendFixed16LE(out, static_cast<int16_t>(offset));
   out->push_back(static_cast<unsigned char>(readings.size()));
   // The reader presents stored s0, s1, ..., sn-1 as s0, sn-1, ..., s1: store
   // the first reading first and the others in reverse.
@@ -178,9 +183,9 @@ Bytes EncodePinyin(std::vector<PinyinEntry> entries, const PinyinLayout& layout)
                     "raise --max-gap or --max-section-bytes");
   }
   Bytes out;
-  PutLE32(&out, kVersion);
-  PutLE32(&out, base);
-  PutLE32(&out, static_cast<int32_t>(plan.size()));
+  AppendFixed32LE(&out, kVersion);
+  AppendFixed32LE(&out, base);
+  AppendFixed32LE(&out, static_cast<int32_t>(plan.size()));
   const size_t indexAt = out.size();
   out.resize(indexAt + plan.size() * kIndexEntrySize);
   Progress progress("pinyin dictionary", static_cast<int64_t>(entries.size()));
@@ -188,11 +193,11 @@ Bytes EncodePinyin(std::vector<PinyinEntry> entries, const PinyinLayout& layout)
     const SectionPlan& p = plan[s];
     if (out.size() > INT32_MAX) throw ToolError("the dictionary grows beyond 2 GiB");
     Bytes idx;
-    PutLE32(&idx, 0);  // first word: not interpreted
-    PutLE32(&idx, p.last - p.first + 1);
-    PutLE32(&idx, p.first);
-    PutLE32(&idx, p.last);
-    PutLE32(&idx, static_cast<int32_t>(out.size()));
+    AppendFixed32LE(&idx, 0);  // first word: not interpreted
+    AppendFixed32LE(&idx, p.last - p.first + 1);
+    AppendFixed32LE(&idx, p.first);
+    AppendFixed32LE(&idx, p.last);
+    AppendFixed32LE(&idx, static_cast<int32_t>(out.size()));
     std::copy(idx.begin(), idx.end(), out.begin() + static_cast<long>(indexAt + s * kIndexEntrySize));
     out.insert(out.end(), kSectionHeaderSize, 0);  // section header: not interpreted
     size_t i = p.begin;
@@ -236,9 +241,9 @@ bool CheckHeader(Dictionary* d, Report* report) {
                       " bytes cannot hold the 12-byte header: the reader sees version 0 and rejects the dictionary");
     return false;
   }
-  const int32_t version = GetLE32(d->region, 0);
-  d->base = GetLE32(d->region, 4);
-  d->count = GetLE32(d->region, 8);
+  const int32_t version = DecodeFixed32LE(d->region.data());
+  d->base = DecodeFixed32LE(d->region.data() + 4);
+  d->count = DecodeFixed32LE(d->region.data() + 8);
   if (version != kVersion) {
     report->Error("pinyin-version", 0,
                   "the version is " + std::to_string(version) + ", not 1: the reader rejects the whole dictionary");
@@ -263,11 +268,11 @@ void ReadIndex(Dictionary* d, Report* report) {
       s.last = -1;
       continue;
     }
-    s.word0 = GetLE32(d->region, s.at);
-    s.count = GetLE32(d->region, s.at + 4);
-    s.first = GetLE32(d->region, s.at + 8);
-    s.last = GetLE32(d->region, s.at + 12);
-    s.offset = GetLE32(d->region, s.at + 16);
+    s.word0 = DecodeFixed32LE(d->region.data() + s.at);
+    s.count = DecodeFixed32LE(d->region.data() + s.at + 4);
+    s.first = DecodeFixed32LE(d->region.data() + s.at + 8);
+    s.last = DecodeFixed32LE(d->region.data() + s.at + 12);
+    s.offset = DecodeFixed32LE(d->region.data() + s.at + 16);
   }
   if (d->indexEnd > d->n) {
     report->Error("pinyin-index-truncated", d->n,
@@ -380,7 +385,7 @@ bool ParseEntry(const Dictionary& d, int32_t i, int32_t code, int64_t end, int64
                   "few for a character entry (bytes between or behind sections are parsed as entries)");
     return false;
   }
-  *codeOffset = GetLE16(d.region, *pos);
+  *codeOffset = DecodeFixed16LE(d.region.data() + *pos);
   const int readings = d.region[*pos + 2];
   *pos += kEntryHeadSize;
   for (int r = 0; r < readings; ++r) {

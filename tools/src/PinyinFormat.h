@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Report.h"
-#include "Util.h"
+#include "Files.h"
 
 namespace cd {
 

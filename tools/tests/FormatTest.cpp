@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Bundle.h"
+#include "Coding.h"
 #include "Haoduan.h"
 #include "Keyed.h"
 #include "PinyinFormat.h"
@@ -169,14 +170,14 @@ TEST(PinyinDictionary, LayoutSectionsAndBase) {
   add(0x3413);  // gap of 9: new section
   add(0xFA18);  // far away: new section; span > 32767, so base = last - 32767
   Bytes d = EncodePinyin(entries, PinyinLayout());
-  EXPECT_EQ(GetLE32(d, 0), 1);
-  EXPECT_EQ(GetLE32(d, 4), 0xFA18 - 32767);
-  ASSERT_EQ(GetLE32(d, 8), 3);
-  EXPECT_EQ(GetLE32(d, 12 + 4), 10);  // U+3400..U+3409
-  EXPECT_EQ(GetLE32(d, 12 + 12), 0x3409);
-  EXPECT_EQ(GetLE32(d, 32 + 8), 0x3413);
-  EXPECT_EQ(GetLE32(d, 52 + 8), 0xFA18);
-  EXPECT_EQ(GetLE32(d, 12 + 16), 12 + 3 * 20);
+  EXPECT_EQ(DecodeFixed32LE(d.data()), 1);
+  EXPECT_EQ(DecodeFixed32LE(d.data() + 4), 0xFA18 - 32767);
+  ASSERT_EQ(DecodeFixed32LE(d.data() + 8), 3);
+  EXPECT_EQ(DecodeFixed32LE(d.data() + 12 + 4), 10);  // U+3400..U+3409
+  EXPECT_EQ(DecodeFixed32LE(d.data() + 12 + 12), 0x3409);
+  EXPECT_EQ(DecodeFixed32LE(d.data() + 32 + 8), 0x3413);
+  EXPECT_EQ(DecodeFixed32LE(d.data() + 52 + 8), 0xFA18);
+  EXPECT_EQ(DecodeFixed32LE(d.data() + 12 + 16), 12 + 3 * 20);
   Report r;
   CheckPinyin(d, &r, nullptr);
   EXPECT_EQ(r.errors, 0);
@@ -194,11 +195,11 @@ TEST(PinyinDictionary, SectionsStayWithinTheByteLimit) {
   PinyinLayout layout;
   layout.maxSectionBytes = 1000;
   Bytes d = EncodePinyin(entries, layout);
-  const int32_t count = GetLE32(d, 8);
+  const int32_t count = DecodeFixed32LE(d.data() + 8);
   EXPECT_GT(count, 30);
   for (int32_t i = 0; i < count; ++i) {
-    int64_t start = GetLE32(d, 12 + 20 * i + 16);
-    int64_t end = i + 1 < count ? GetLE32(d, 12 + 20 * (i + 1) + 16) : static_cast<int64_t>(d.size());
+    int64_t start = DecodeFixed32LE(d.data() + 12 + 20 * i + 16);
+    int64_t end = i + 1 < count ? DecodeFixed32LE(d.data() + 12 + 20 * (i + 1) + 16) : static_cast<int64_t>(d.size());
     EXPECT_LE(end - start, 1000) << "section " << i;
   }
   Report r;

@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "Util.h"
+#include "Coding.h"
+#include "Files.h"
 
 namespace cd {
 namespace test {
@@ -23,7 +24,7 @@ inline Bytes Cat(std::initializer_list<Bytes> parts) {
 
 inline Bytes Le32(int32_t v) {
   Bytes b;
-  PutLE32(&b, v);
+  AppendFixed32LE(&b, v);
   return b;
 }
 

@@ -1,0 +1,41 @@
+// UTF-8 and modified UTF-8 as the tool needs them: checks with sentences for
+// reports, conversions between source texts and stored texts, code names.
+#ifndef TOOLS_TEXT_H_
+#define TOOLS_TEXT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace cd {
+
+// The length of the well-formed UTF-8 sequence at p (1 to 4), or 0 when it is
+// malformed (overlong forms, surrogates and code points above U+10FFFF
+// included). *cp receives the code point.
+size_t DecodeUtf8(const unsigned char* p, size_t avail, uint32_t* cp);
+// Where `text` is not well-formed UTF-8: the byte index of the first fault,
+// or -1 when it is well formed.
+long FindUtf8Fault(const std::string& text);
+void AppendUtf8(std::string* out, uint32_t cp);
+
+// UTF-8 to modified UTF-8: supplementary characters become surrogate pairs
+// of 3-byte sequences (the text must be well-formed UTF-8 without NUL).
+std::string Utf8ToMutf8(const std::string& text);
+// Modified UTF-8 back to UTF-8: surrogate pairs become 4-byte sequences;
+// everything else is copied as it stands.
+std::string Mutf8ToUtf8(const std::string& text);
+
+// Finds the first breach of the modified UTF-8 rules in bytes [0, len) as
+// the files must hold them: NUL bytes, malformed sequences, 4-byte UTF-8
+// sequences. Returns the byte index or -1, with a sentence in *why and, in
+// *kind, "nul", "4byte" or "malformed".
+long FindMutf8Breach(const unsigned char* p, size_t len, std::string* why, std::string* kind);
+// Lone surrogates and the encoded NUL (C0 80) are valid modified UTF-8 but no
+// sound text: the byte index of the first one, or -1.
+long FindMutf8Oddity(const unsigned char* p, size_t len, std::string* why);
+
+std::string CodeName(int64_t code);  // "U+4E2D"
+
+}  // namespace cd
+
+#endif  // TOOLS_TEXT_H_

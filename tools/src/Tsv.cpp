@@ -1,0 +1,78 @@
+#include "Tsv.h"
+
+#include "Files.h"
+#include "Text.h"
+
+namespace cd {
+
+std::vector<TsvLine> ParseTsv(const std::string& path, const std::string& content, size_t maxFields) {
+  std::vector<TsvLine> lines;
+  size_t pos = 0;
+  int number = 0;
+  while (pos < content.size()) {
+    ++number;
+    size_t end = content.find('\n', pos);
+    if (end == std::string::npos) end = content.size();
+    std::string line = content.substr(pos, end - pos);
+    pos = end + 1;
+    if (line.find('\r') != std::string::npos) {
+      throw SourceError(path, number, "the line holds a CR byte (write LF line ends; a text may not hold CR)");
+    }
+    if (line.find('\0') != std::string::npos) {
+      throw SourceError(path, number, "the line holds a NUL byte");
+    }
+    long fault = FindUtf8Fault(line);
+    if (fault >= 0) {
+      throw SourceError(path, number,
+                        "invalid UTF-8 at byte " + std::to_string(fault + 1) + " of the line");
+    }
+    if (line.empty() || line[0] == '#') continue;
+    TsvLine tl;
+    tl.number = number;
+    size_t start = 0;
+    while (tl.fields.size() + 1 < maxFields) {
+      size_t tab = line.find('\t', start);
+      if (tab == std::string::npos) break;
+      tl.fields.push_back(line.substr(start, tab - start));
+      start = tab + 1;
+    }
+    tl.fields.push_back(line.substr(start));
+    lines.push_back(std::move(tl));
+  }
+  return lines;
+}
+
+std::vector<TsvLine> ReadTsv(const std::string& path, size_t maxFields) {
+  return ParseTsv(path, ReadWholeFile(path), maxFields);
+}
+
+int64_t ParseDecimal(const std::string& file, int line, const std::string& field, int64_t min,
+                     int64_t max, const char* what) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < field.size() && field[i] == '-') {
+    negative = true;
+    ++i;
+  }
+  if (i == field.size()) {
+    throw SourceError(file, line, std::string("the ") + what + " \"" + field + "\" is not a decimal number");
+  }
+  int64_t v = 0;
+  for (; i < field.size(); ++i) {
+    char c = field[i];
+    if (c < '0' || c > '9') {
+      throw SourceError(file, line, std::string("the ") + what + " \"" + field + "\" is not a decimal number");
+    }
+    v = v * 10 + (c - '0');
+    if (v > (int64_t{1} << 40)) break;  // far beyond any range used here
+  }
+  if (negative) v = -v;
+  if (v < min || v > max) {
+    throw SourceError(file, line,
+                      std::string("the ") + what + " " + field + " lies outside " + std::to_string(min) +
+                          ".." + std::to_string(max));
+  }
+  return v;
+}
+
+}  // namespace cd

@@ -1,0 +1,36 @@
+// The tool's text sources: TSV lines and the decimal numbers in them.
+#ifndef TOOLS_TSV_H_
+#define TOOLS_TSV_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Errors.h"
+
+namespace cd {
+
+// One line of a TSV source: its 1-based number and its fields.
+struct TsvLine {
+  int number = 0;
+  std::vector<std::string> fields;
+};
+
+// Reads a UTF-8 TSV source. Blank lines and lines starting with '#' are
+// skipped (canonical sources, as dump writes them, have neither). Each line is
+// split at its first `maxFields - 1` tabs, so the last field may hold tabs.
+// Lines must be valid UTF-8 without NUL or CR bytes; a last line without LF
+// is accepted.
+std::vector<TsvLine> ReadTsv(const std::string& path, size_t maxFields);
+std::vector<TsvLine> ParseTsv(const std::string& path, const std::string& content, size_t maxFields);
+
+// A decimal integer field in [min, max]: an optional '-', then digits only.
+// Leading zeros are accepted; canonical sources write none (haoduan segments
+// are the exception: four digits). Throws SourceError naming `what`.
+int64_t ParseDecimal(const std::string& file, int line, const std::string& field, int64_t min,
+                     int64_t max, const char* what);
+
+}  // namespace cd
+
+#endif  // TOOLS_TSV_H_
