@@ -15,7 +15,6 @@
 #include <phonenumbers/phonenumber.pb.h>
 #include <phonenumbers/phonenumberutil.h>
 
-#include "PhoneNumTool.h"
 #include "Registry.h"
 #include "Workload.h"
 
@@ -69,7 +68,7 @@ void RegisterOnce() {
 
 struct MobileCase {
   const char* number;
-  HaoduanFile* table;
+  int32_t key;
   RawRegion haoduan;
 };
 
@@ -80,9 +79,8 @@ const std::vector<MobileCase>& MobileCases() {
   const Workload& w = BenchWorkload();
   for (const MobileQuery& q : w.mobile) {
     const TableRegion* t = w.FindHaoduan(q.key);
-    HaoduanFile* h = FindHaoduanFile(q.key);
-    if (t == nullptr || h == nullptr) continue;
-    cases.push_back(MobileCase{q.number.c_str(), h, Raw(*t)});
+    if (t == nullptr || FindHaoduanFile(q.key) == nullptr) continue;
+    cases.push_back(MobileCase{q.number.c_str(), q.key, Raw(*t)});
   }
   return cases;
 }
@@ -124,9 +122,7 @@ void BM_MobileOurs(benchmark::State& state) {
     i = i + 1 == cases.size() ? 0 : i + 1;
     char* cardType = nullptr;
     char* city = nullptr;
-    found += PhoneNumTool::SearchMobileEx(c.number, &cardType, &city, c.table->pFile, c.table->mOffset,
-                                          c.table->mLen, pCardtypeFile, CardtypeFileOffset, CardtypeFileLen,
-                                          pCityFile, CityFileOffset, CityFileLen);
+    found += SearchMobileByKey(c.key, c.number, &cardType, &city) == 1 ? 1 : 0;
     benchmark::DoNotOptimize(cardType);
     benchmark::DoNotOptimize(city);
     delete[] cardType;
@@ -154,7 +150,7 @@ void BM_FixedOurs(benchmark::State& state) {
   for (auto _ : state) {
     const char* text = q[i].areaText.c_str();
     i = i + 1 == q.size() ? 0 : i + 1;
-    char* location = PhoneNumTool::SearchPhone(text, pAreaFile, AreaFileOffset, AreaFileLen);
+    char* location = SearchAreaCode(text);
     benchmark::DoNotOptimize(location);
     found += location != nullptr;
     delete[] location;

@@ -155,12 +155,11 @@ JNIEXPORT jlong JNICALL Java_JniBenchRef_floorFixed(JNIEnv*, jclass, jint, jint 
 
 // Our own lookups run natively inside the JVM's process (this library's copy
 // of the core), to tell the bridge's cost from that of living in the VM.
-#include "PhoneNumTool.h"
 #include "Registry.h"
 
 namespace {
 
-std::vector<std::pair<std::string, HaoduanFile*>> gOursMobile;
+std::vector<std::pair<std::string, int32_t>> gOursMobile;  // number, haoduan key
 std::vector<std::string> gOursFixed;
 
 }  // namespace
@@ -176,7 +175,10 @@ JNIEXPORT jint JNICALL Java_JniBenchRef_nativeSetup(JNIEnv* env, jclass, jstring
       return -1;
     }
   }
-  for (const MobileQuery& q : w.mobile) gOursMobile.emplace_back(q.number, FindHaoduanFile(q.key));
+  for (const MobileQuery& q : w.mobile) {
+    if (FindHaoduanFile(q.key) == nullptr) return -1;
+    gOursMobile.emplace_back(q.number, q.key);
+  }
   for (const FixedQuery& q : w.fixed) gOursFixed.push_back(q.areaText);
   return 0;
 }
@@ -185,12 +187,9 @@ JNIEXPORT jlong JNICALL Java_JniBenchRef_nativeMobile(JNIEnv*, jclass, jint firs
   long found = 0;
   size_t i = static_cast<size_t>(first) % gOursMobile.size();
   for (jint k = 0; k < count; ++k) {
-    const HaoduanFile* t = gOursMobile[i].second;
     char* cardType = nullptr;
     char* city = nullptr;
-    found += PhoneNumTool::SearchMobileEx(gOursMobile[i].first.c_str(), &cardType, &city, t->pFile, t->mOffset,
-                                          t->mLen, pCardtypeFile, CardtypeFileOffset, CardtypeFileLen, pCityFile,
-                                          CityFileOffset, CityFileLen);
+    found += SearchMobileByKey(gOursMobile[i].second, gOursMobile[i].first.c_str(), &cardType, &city) == 1 ? 1 : 0;
     delete[] cardType;
     delete[] city;
     i = i + 1 == gOursMobile.size() ? 0 : i + 1;
@@ -202,7 +201,7 @@ JNIEXPORT jlong JNICALL Java_JniBenchRef_nativeFixed(JNIEnv*, jclass, jint first
   long found = 0;
   size_t i = static_cast<size_t>(first) % gOursFixed.size();
   for (jint k = 0; k < count; ++k) {
-    char* text = PhoneNumTool::SearchPhone(gOursFixed[i].c_str(), pAreaFile, AreaFileOffset, AreaFileLen);
+    char* text = SearchAreaCode(gOursFixed[i].c_str());
     found += text != nullptr;
     delete[] text;
     i = i + 1 == gOursFixed.size() ? 0 : i + 1;
@@ -225,12 +224,9 @@ extern "C" {
 // characters, two strings.
 JNIEXPORT jobjectArray JNICALL Java_JniBenchRef_mobileShape(JNIEnv* env, jclass, jstring number) {
   if (gCardText.empty()) {
-    const HaoduanFile* t = gOursMobile[0].second;
     char* cardType = nullptr;
     char* city = nullptr;
-    PhoneNumTool::SearchMobileEx(gOursMobile[0].first.c_str(), &cardType, &city, t->pFile, t->mOffset, t->mLen,
-                                 pCardtypeFile, CardtypeFileOffset, CardtypeFileLen, pCityFile, CityFileOffset,
-                                 CityFileLen);
+    (void)SearchMobileByKey(gOursMobile[0].second, gOursMobile[0].first.c_str(), &cardType, &city);
     gCardText = cardType != nullptr ? cardType : "";
     gCityText = city != nullptr ? city : "";
     delete[] cardType;

@@ -3,7 +3,8 @@
 
 // Plain restatements of the table lookups, byte by byte as the formats
 // define them, held against the library's optimised code by the fuzz
-// targets. They work on the file's bytes in memory, never on a stream.
+// targets. They work on the file's bytes in memory, never on a stream, and
+// read the bytes their own way; only the format's constants are shared.
 
 #include <algorithm>
 #include <climits>
@@ -12,11 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "TableFormat.h"
+
 namespace ref {
 
-// Zero bytes behind a region in the lookup's buffer.
-constexpr int32_t kKeyedPad = 4;
-constexpr int32_t kHaoduanPad = 12;
+using tableformat::kAreaKeySize;
+using tableformat::kCR;
+using tableformat::kHaoduanPad;
+using tableformat::kKeyedPad;
+using tableformat::kLF;
+using tableformat::kShortKeySize;
 
 // The region as a lookup sees it: the bytes the read delivers, zeros after.
 // A length whose buffer (length + pad) would not fit in 32 bits reads nothing.
@@ -48,24 +54,37 @@ inline bool ScanKeyed(const RegionBytes& b, const uint8_t* key, int keySize, std
     if (match) {
       // Up to CR, LF or the region's end; a zero byte ends the C text too.
       text->clear();
-      for (int64_t t = r + keySize; t < length && b[t] != '\r' && b[t] != '\n' && b[t] != 0; ++t) {
+      for (int64_t t = r + keySize; t < length && b[t] != kCR && b[t] != kLF && b[t] != 0; ++t) {
         text->push_back(static_cast<char>(b[t]));
       }
       return true;
     }
     int64_t s = r + keySize;
-    while (s < length && b[s] != '\r' && b[s + 1] != '\n') ++s;
-    if (s + 2 >= length) return false;
-    r = s + 2;
+    while (s < length && b[s] != kCR && b[s + 1] != kLF) ++s;
+    if (s + tableformat::kLineEndSize >= length) return false;
+    r = s + tableformat::kLineEndSize;
   }
 }
 
-inline int Segment(const RegionBytes& b, int64_t p) { return ((b[5 * p] << 8) | b[5 * p + 1]) >> 2; }
+constexpr int64_t kRecordSize = tableformat::kRecordSize;
+
+inline int Segment(const RegionBytes& b, int64_t p) {
+  return ((b[kRecordSize * p] << 8) | b[kRecordSize * p + 1]) >> tableformat::kSegmentShift;
+}
+
+// The city key and the card-type key of record p.
+inline void RecordKeys(const RegionBytes& b, int64_t p, uint8_t* cityKey, uint8_t* cardKey) {
+  const int64_t at = kRecordSize * p;
+  cityKey[0] = static_cast<uint8_t>(b[at + 1] & tableformat::kCityHighMask);
+  cityKey[1] = b[at + tableformat::kCityLowByte];
+  cardKey[0] = b[at + tableformat::kCardtypeByte];
+  cardKey[1] = static_cast<uint8_t>(b[at + tableformat::kFlagByte] != 0 ? 1 : 0);
+}
 
 // Bisection over the whole records; the position found, or -1.
 inline int64_t FindSegment(const RegionBytes& b, int32_t value) {
   if (b.got <= 0) return -1;
-  const int64_t count = b.length / 5;
+  const int64_t count = b.length / kRecordSize;
   if (count <= 0) return -1;
   int64_t lo = 0;
   int64_t hi = count;

@@ -7,18 +7,19 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "PhoneNumTool.h"
 #include "Reference.h"
 #include "Registry.h"
+#include "RegistryView.h"
 
 namespace {
 
 // A looked-up text against the plain scan, for a table that may be missing.
-void CheckText(const char* text, bool registered, const uint8_t* file, size_t size, int32_t offset, int32_t length,
+void CheckText(const char* text, const registryview::Slot& table, const uint8_t* file, size_t size,
                const uint8_t* key) {
   std::string expected;
-  const bool found = registered && length >= 0 &&
-                     ref::ScanKeyed(ref::RegionBytes(file, size, offset, length, ref::kKeyedPad), key, 2, &expected);
+  const bool found = table.pFile != nullptr && table.mLen >= 0 &&
+                     ref::ScanKeyed(ref::RegionBytes(file, size, table.mOffset, table.mLen, ref::kKeyedPad), key,
+                                    ref::kShortKeySize, &expected);
   FUZZ_CHECK(found == (text != nullptr));
   if (text != nullptr) FUZZ_CHECK(expected == text);
 }
@@ -64,9 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                table->mLen == regions[expected].length);
     char* cardType = nullptr;
     char* city = nullptr;
-    const int found = PhoneNumTool::SearchMobileEx(number, &cardType, &city, table->pFile, table->mOffset,
-                                                   table->mLen, pCardtypeFile, CardtypeFileOffset,
-                                                   CardtypeFileLen, pCityFile, CityFileOffset, CityFileLen);
+    const int found = SearchMobileByKey(key, number, &cardType, &city);
     FUZZ_CHECK(found == 1 || (cardType == nullptr && city == nullptr));
 
     // The same search done plainly: bisection over the whole records, then
@@ -75,17 +74,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int64_t p = table->mLen >= 0 ? ref::FindSegment(hao, ref::SegmentValue(number)) : -1;
     FUZZ_CHECK(found == (p >= 0 ? 1 : 0));
     if (p >= 0) {
-      const uint8_t cityKey[2] = {static_cast<uint8_t>(hao[5 * p + 1] & 3), hao[5 * p + 2]};
-      const uint8_t cardKey[2] = {hao[5 * p + 4], static_cast<uint8_t>(hao[5 * p + 3] != 0 ? 1 : 0)};
-      CheckText(cardType, pCardtypeFile != nullptr, file, fileSize, CardtypeFileOffset, CardtypeFileLen, cardKey);
-      CheckText(city, pCityFile != nullptr, file, fileSize, CityFileOffset, CityFileLen, cityKey);
+      uint8_t cityKey[2];
+      uint8_t cardKey[2];
+      ref::RecordKeys(hao, p, cityKey, cardKey);
+      CheckText(cardType, registryview::SingleTable(kCardtypeTable), file, fileSize, cardKey);
+      CheckText(city, registryview::SingleTable(kCityTable), file, fileSize, cityKey);
     }
     delete[] cardType;
     delete[] city;
   }
 
   Release();
-  FUZZ_CHECK(pInitHaoduanFileList == nullptr);
+  FUZZ_CHECK(registryview::HaoduanAt(0) == nullptr);
   for (int i = 0; i < handedCount; ++i) FUZZ_CHECK(handed[i] < 0 || !IsOpen(handed[i]));
   close(fd);
   return 0;

@@ -1,7 +1,7 @@
 // Keyed text tables (area, card type, city) registered from a file whose
-// bytes, regions and keys the fuzzer chooses, looked up through the same
-// registry globals the bridge uses, each answer held against a plain
-// byte-by-byte scan of the same region.
+// bytes, regions and keys the fuzzer chooses, looked up in the tables the
+// registry holds, each answer held against a plain byte-by-byte scan of
+// the same region.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,15 +13,17 @@
 #include "PhoneNumTool.h"
 #include "Reference.h"
 #include "Registry.h"
+#include "RegistryView.h"
 
 namespace {
 
 // The lookup's text against the plain scan over the same region.
-void CheckLookup(char* text, FILE* stream, const unsigned char* key, int keySize, const uint8_t* file, size_t size,
-                 int32_t offset, int32_t length) {
+void CheckLookup(char* text, const registryview::Slot& table, const unsigned char* key, int keySize,
+                 const uint8_t* file, size_t size) {
   std::string expected;
-  const bool found = stream != nullptr && length >= 0 &&
-                     ref::ScanKeyed(ref::RegionBytes(file, size, offset, length, ref::kKeyedPad), key, keySize, &expected);
+  const bool found = table.pFile != nullptr && table.mLen >= 0 &&
+                     ref::ScanKeyed(ref::RegionBytes(file, size, table.mOffset, table.mLen, ref::kKeyedPad), key,
+                                    keySize, &expected);
   FUZZ_CHECK(found == (text != nullptr));
   if (text != nullptr) FUZZ_CHECK(expected == text);
   delete[] text;
@@ -63,26 +65,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  unsigned char areaKey[4];
+  const registryview::Slot area = registryview::SingleTable(kAreaTable);
+  const registryview::Slot cardtype = registryview::SingleTable(kCardtypeTable);
+  const registryview::Slot city = registryview::SingleTable(kCityTable);
+  unsigned char areaKey[ref::kAreaKeySize];
   EncodeFixed32LE(areaKey, areaCode);
-  CheckLookup(PhoneNumTool::GetCityByAreaCode(areaCode, pAreaFile, AreaFileOffset, AreaFileLen), pAreaFile, areaKey,
-              4, file, fileSize, AreaFileOffset, AreaFileLen);
+  CheckLookup(PhoneNumTool::GetCityByAreaCode(areaCode, area.pFile, area.mOffset, area.mLen), area, areaKey,
+              ref::kAreaKeySize, file, fileSize);
   // The number text as atoi reads it, saturated to 32 bits.
   const long parsed = std::strtol(number, nullptr, 10);
-  unsigned char phoneKey[4];
+  unsigned char phoneKey[ref::kAreaKeySize];
   EncodeFixed32LE(phoneKey, parsed > INT32_MAX ? INT32_MAX : parsed < INT32_MIN ? INT32_MIN : static_cast<int32_t>(parsed));
-  CheckLookup(PhoneNumTool::SearchPhone(number, pAreaFile, AreaFileOffset, AreaFileLen), pAreaFile, phoneKey, 4, file,
-              fileSize, AreaFileOffset, AreaFileLen);
-  CheckLookup(PhoneNumTool::GetCardType(cardKey, pCardtypeFile, CardtypeFileOffset, CardtypeFileLen), pCardtypeFile,
-              cardKey, 2, file, fileSize, CardtypeFileOffset, CardtypeFileLen);
-  CheckLookup(PhoneNumTool::GetCity(cityKey, pCityFile, CityFileOffset, CityFileLen), pCityFile, cityKey, 2, file,
-              fileSize, CityFileOffset, CityFileLen);
+  CheckLookup(SearchAreaCode(number), area, phoneKey, ref::kAreaKeySize, file, fileSize);
+  CheckLookup(PhoneNumTool::GetCardType(cardKey, cardtype.pFile, cardtype.mOffset, cardtype.mLen), cardtype, cardKey,
+              ref::kShortKeySize, file, fileSize);
+  CheckLookup(PhoneNumTool::GetCity(cityKey, city.pFile, city.mOffset, city.mLen), city, cityKey,
+              ref::kShortKeySize, file, fileSize);
   // Again after the others, with mBuff holding their bytes.
-  CheckLookup(PhoneNumTool::GetCityByAreaCode(areaCode, pAreaFile, AreaFileOffset, AreaFileLen), pAreaFile, areaKey,
-              4, file, fileSize, AreaFileOffset, AreaFileLen);
+  CheckLookup(PhoneNumTool::GetCityByAreaCode(areaCode, area.pFile, area.mOffset, area.mLen), area, areaKey,
+              ref::kAreaKeySize, file, fileSize);
 
   Release();
-  FUZZ_CHECK(pAreaFile == nullptr && pCardtypeFile == nullptr && pCityFile == nullptr);
+  for (int kind = kAreaTable; kind <= kCityTable; ++kind) FUZZ_CHECK(registryview::SingleTable(kind).pFile == nullptr);
   for (int i = 0; i < handedCount; ++i) FUZZ_CHECK(handed[i] < 0 || !IsOpen(handed[i]));
   close(fd);
   return 0;

@@ -1,5 +1,5 @@
 // JNI bridge of com.corvane.contact.util.phonenuminfo.Dialmark: converts
-// Java values, calls the registry and PhoneNumTool, and nothing else.
+// Java values, calls the registry, and nothing else.
 #include <android/log.h>
 #include <jni.h>
 #include <unistd.h>
@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "JniSupport.h"
-#include "PhoneNumTool.h"
 #include "Registry.h"
 #include "Scoped.h"
 
@@ -53,7 +52,7 @@ JNIEXPORT jstring JNICALL Java_com_corvane_contact_util_phonenuminfo_Dialmark_se
   {
     ScopedUtfChars chars(env, number);
     if (chars.get() == nullptr) return nullptr;
-    text = PhoneNumTool::SearchPhone(chars.get(), pAreaFile, AreaFileOffset, AreaFileLen);
+    text = SearchAreaCode(chars.get());
   }  // the characters go back right after the lookup
   jstring result = NewStringFromText(env, text != nullptr ? text : "");
   delete[] text;
@@ -70,17 +69,17 @@ JNIEXPORT jobjectArray JNICALL Java_com_corvane_contact_util_phonenuminfo_Dialma
   ScopedLocalRef<jobjectArray> result(env, env->NewObjectArray(2, stringClass.get(), nullptr));
   if (result.get() == nullptr) return nullptr;
 
-  HaoduanFile* table = FindHaoduanFile(key);
   char* cardType = nullptr;
   char* city = nullptr;
-  if (table == nullptr) {
-    __android_log_print(ANDROID_LOG_INFO, kMobileTag, "not found  haoduan init file with %d", key);
-  } else if (number != nullptr) {
+  int searched = 0;
+  {
+    // A null number is looked up under its key all the same: a missing table is logged.
     ScopedUtfChars chars(env, number);
-    if (chars.get() == nullptr) return nullptr;
-    PhoneNumTool::SearchMobileEx(chars.get(), &cardType, &city, table->pFile, table->mOffset, table->mLen,
-                                 pCardtypeFile, CardtypeFileOffset, CardtypeFileLen, pCityFile,
-                                 CityFileOffset, CityFileLen);
+    if (number != nullptr && chars.get() == nullptr) return nullptr;
+    searched = SearchMobileByKey(key, chars.get(), &cardType, &city);
+  }  // the characters go back right after the lookup
+  if (searched == kNoHaoduanTable) {
+    __android_log_print(ANDROID_LOG_INFO, kMobileTag, "not found  haoduan init file with %d", key);
   }
   bool ok = SetText(env, result.get(), 0, cardType) && SetText(env, result.get(), 1, city);
   delete[] cardType;

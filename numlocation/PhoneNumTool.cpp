@@ -12,16 +12,19 @@
 
 #include "Coding.h"
 #include "Digits.h"
+#include "TableFormat.h"
 
 MemBuff mBuff;
 
 namespace {
 
-constexpr unsigned char kCR = 0x0D;
-constexpr unsigned char kLF = 0x0A;
-constexpr int32_t kKeyedPad = 4;     // zero bytes behind a keyed region
-constexpr int32_t kHaoduanPad = 12;  // zero bytes behind a haoduan region
-constexpr int32_t kRecordSize = 5;
+using tableformat::kCR;
+using tableformat::kHaoduanPad;
+using tableformat::kKeyedPad;
+using tableformat::kLF;
+using tableformat::kLineEndSize;
+using tableformat::kRecordSize;
+
 constexpr int32_t kMobileInitSize = 51200;
 
 // One seek and one read of the region. The registry's streams are
@@ -152,8 +155,8 @@ bool FollowStops(const unsigned char* b, const unsigned char* key, int32_t keySi
     for (uint64_t m = StopMask64(b + base); m != 0; m &= m - 1) {
       const int32_t s = base + __builtin_ctzll(m);
       if (s < text) continue;
-      if (s >= length - 2) return false;
-      at = s + 2;
+      if (s >= length - kLineEndSize) return false;
+      at = s + kLineEndSize;
       if (KeyAt(b + at, key, keySize)) {
         *r = at;
         return true;
@@ -194,8 +197,8 @@ char* ScanKeyed(const unsigned char* key, int32_t keySize, FILE* stream, int32_t
     // Past `got` only zeros remain: no line end before the region's end.
     int32_t s = r + keySize;
     if (s < length) s = FindStop(b, s, got, length);
-    if (s >= length - 2) return nullptr;  // the next record would start at or past the end
-    r = s + 2;
+    if (s >= length - kLineEndSize) return nullptr;  // the next record would start at or past the end
+    r = s + kLineEndSize;
   }
 }
 
@@ -238,15 +241,15 @@ int32_t FindSegment(const unsigned char* b, int32_t got, int32_t count, int32_t 
 char* PhoneNumTool::GetCityByAreaCode(int32_t areaCode, FILE* stream, int32_t offset, int32_t length) {
   unsigned char key[4];
   EncodeFixed32LE(key, areaCode);
-  return ScanKeyed(key, 4, stream, offset, length);
+  return ScanKeyed(key, tableformat::kAreaKeySize, stream, offset, length);
 }
 
 char* PhoneNumTool::GetCardType(const unsigned char* key, FILE* stream, int32_t offset, int32_t length) {
-  return ScanKeyed(key, 2, stream, offset, length);
+  return ScanKeyed(key, tableformat::kShortKeySize, stream, offset, length);
 }
 
 char* PhoneNumTool::GetCity(const unsigned char* key, FILE* stream, int32_t offset, int32_t length) {
-  return ScanKeyed(key, 2, stream, offset, length);
+  return ScanKeyed(key, tableformat::kShortKeySize, stream, offset, length);
 }
 
 char* PhoneNumTool::SearchPhone(const char* number, FILE* stream, int32_t offset, int32_t length) {
@@ -254,9 +257,7 @@ char* PhoneNumTool::SearchPhone(const char* number, FILE* stream, int32_t offset
   return GetCityByAreaCode(ParseLeadingInt(number), stream, offset, length);
 }
 
-int PhoneNumTool::GetNum4(const unsigned char* record) {
-  return ((static_cast<int>(record[0]) << 8) | record[1]) >> 2;
-}
+int PhoneNumTool::GetNum4(const unsigned char* record) { return tableformat::SegmentOf(record); }
 
 void PhoneNumTool::GetHaoduan(const char* number, char* prefix, char* digits) {
   int i = 0;
@@ -288,8 +289,10 @@ int PhoneNumTool::SearchMobileEx(const char* number, char** cardType, char** cit
   // Copy the record out: the two lookups below reuse (and may replace) mBuff.
   unsigned char rec[kRecordSize];
   for (int32_t i = 0; i < kRecordSize; ++i) rec[i] = ByteAt(b, got, p * kRecordSize + i);
-  const unsigned char cityKey[2] = {static_cast<unsigned char>(rec[1] & 0x03), rec[2]};
-  const unsigned char cardKey[2] = {rec[4], static_cast<unsigned char>(rec[3] != 0 ? 1 : 0)};
+  unsigned char cityKey[tableformat::kShortKeySize];
+  unsigned char cardKey[tableformat::kShortKeySize];
+  tableformat::CityKeyOf(rec, cityKey);
+  tableformat::CardtypeKeyOf(rec, cardKey);
 
   char* cityText = GetCity(cityKey, cityFile, cityOffset, cityLen);
   char* cardText = GetCardType(cardKey, cardtypeFile, cardtypeOffset, cardtypeLen);

@@ -10,8 +10,10 @@
 extern MemBuff mBuff;
 
 // Lookups in the keyed text tables (area, card type, city) and the
-// haoduan tables. Every text returned is a new[] array owned by the caller;
-// null means not found (or not registered, or no buffer to be had).
+// haoduan tables, laid out as TableFormat.h says. Every text returned is a
+// new[] array owned by the caller; null means not found (or not
+// registered, or no buffer to be had).
+// Threads: every lookup reads through the one mBuff; calls must not overlap, from whichever thread.
 class PhoneNumTool {
  public:
   PhoneNumTool() = delete;

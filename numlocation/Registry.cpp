@@ -5,8 +5,18 @@
 #include <new>
 
 #include "PhoneNumTool.h"
+#include "RegistryView.h"
 #include "Scoped.h"
 
+namespace {
+
+struct HaoduanFileNode {
+  HaoduanFile* pHaoduanFile;
+  HaoduanFileNode* pNext;
+};
+
+// The registered tables, private to this module: callers get lookups and,
+// for tests, RegistryView.h.
 FILE* pAreaFile = nullptr;
 int32_t AreaFileOffset = 0;
 int32_t AreaFileLen = 0;
@@ -17,8 +27,6 @@ FILE* pCityFile = nullptr;
 int32_t CityFileOffset = 0;
 int32_t CityFileLen = 0;
 HaoduanFileNode* pInitHaoduanFileList = nullptr;
-
-namespace {
 
 int Refuse(int fd) {
   // Nothing else refers to a refused descriptor; close it so it cannot leak.
@@ -90,11 +98,24 @@ int InitFileHandler(int kind, int fd, int32_t offset, int32_t length, int32_t ke
   }
 }
 
-HaoduanFile* FindHaoduanFile(int32_t key) {
-  for (HaoduanFileNode* node = pInitHaoduanFileList; node != nullptr; node = node->pNext) {
+const HaoduanFile* FindHaoduanFile(int32_t key) {
+  for (const HaoduanFileNode* node = pInitHaoduanFileList; node != nullptr; node = node->pNext) {
     if (node->pHaoduanFile->mKey == key) return node->pHaoduanFile;
   }
   return nullptr;
+}
+
+char* SearchAreaCode(const char* number) {
+  return PhoneNumTool::SearchPhone(number, pAreaFile, AreaFileOffset, AreaFileLen);
+}
+
+int SearchMobileByKey(int32_t key, const char* number, char** cardType, char** city) {
+  const HaoduanFile* table = FindHaoduanFile(key);
+  if (table == nullptr) return kNoHaoduanTable;
+  if (number == nullptr) return 0;
+  return PhoneNumTool::SearchMobileEx(number, cardType, city, table->pFile, table->mOffset, table->mLen,
+                                      pCardtypeFile, CardtypeFileOffset, CardtypeFileLen, pCityFile,
+                                      CityFileOffset, CityFileLen);
 }
 
 void Release() {
@@ -112,3 +133,22 @@ void Release() {
   pInitHaoduanFileList = nullptr;
   PhoneNumTool::Release();
 }
+
+namespace registryview {
+
+Slot SingleTable(int kind) {
+  switch (kind) {
+    case kAreaTable: return {pAreaFile, AreaFileOffset, AreaFileLen};
+    case kCardtypeTable: return {pCardtypeFile, CardtypeFileOffset, CardtypeFileLen};
+    case kCityTable: return {pCityFile, CityFileOffset, CityFileLen};
+    default: return {nullptr, 0, 0};
+  }
+}
+
+const HaoduanFile* HaoduanAt(int32_t index) {
+  const HaoduanFileNode* node = pInitHaoduanFileList;
+  for (int32_t i = 0; node != nullptr && i < index; ++i) node = node->pNext;
+  return node != nullptr && index >= 0 ? node->pHaoduanFile : nullptr;
+}
+
+}  // namespace registryview

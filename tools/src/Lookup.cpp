@@ -10,7 +10,6 @@
 #include "Chinese2PinyinManager.h"
 #include "Files.h"
 #include "Mutf8.h"
-#include "PhoneNumTool.h"
 #include "Registry.h"
 #include "Scoped.h"
 #include "Text.h"
@@ -161,14 +160,9 @@ std::string NumberTables::Lookup(const std::string& number) const {
 
 std::string NumberTables::LookupMobile(const std::string& number, int32_t key) const {
   std::string line = "seachMobileNumNative(" + QuoteNumber(number) + ", " + std::to_string(key) + ") = [";
-  HaoduanFile* table = FindHaoduanFile(key);
   char* cardType = nullptr;
   char* city = nullptr;
-  if (table != nullptr) {
-    PhoneNumTool::SearchMobileEx(number.c_str(), &cardType, &city, table->pFile, table->mOffset, table->mLen,
-                                 pCardtypeFile, CardtypeFileOffset, CardtypeFileLen, pCityFile, CityFileOffset,
-                                 CityFileLen);
-  }
+  (void)SearchMobileByKey(key, number.c_str(), &cardType, &city);
   line += QuoteJavaText(cardType != nullptr ? cardType : "") + ", " + QuoteJavaText(city != nullptr ? city : "") + "]";
   delete[] cardType;
   delete[] city;
@@ -176,7 +170,7 @@ std::string NumberTables::LookupMobile(const std::string& number, int32_t key) c
 }
 
 std::string NumberTables::LookupArea(const std::string& number) const {
-  char* text = PhoneNumTool::SearchPhone(number.c_str(), pAreaFile, AreaFileOffset, AreaFileLen);
+  char* text = SearchAreaCode(number.c_str());
   std::string line = "seachPhoneNumNative(" + QuoteNumber(number) + ") = " + QuoteJavaText(text != nullptr ? text : "");
   delete[] text;
   return line;
