@@ -22,7 +22,7 @@ class ScopedUtfChars {
   ScopedUtfChars(const ScopedUtfChars&) = delete;
   ScopedUtfChars& operator=(const ScopedUtfChars&) = delete;
 
-  const char* get() const { return pChars; }
+  [[nodiscard]] const char* get() const { return pChars; }
 
  private:
   JNIEnv* pEnv;
@@ -42,9 +42,9 @@ class ScopedLocalRef {
   ScopedLocalRef(const ScopedLocalRef&) = delete;
   ScopedLocalRef& operator=(const ScopedLocalRef&) = delete;
 
-  T get() const { return mRef; }
+  [[nodiscard]] T get() const { return mRef; }
   // Hands the reference over (to be returned to Java, say).
-  T release() {
+  [[nodiscard]] T release() {
     T ref = mRef;
     mRef = nullptr;
     return ref;
@@ -67,8 +67,8 @@ class ScopedFile {
   ScopedFile(const ScopedFile&) = delete;
   ScopedFile& operator=(const ScopedFile&) = delete;
 
-  FILE* get() const { return pFile; }
-  FILE* release() {
+  [[nodiscard]] FILE* get() const { return pFile; }
+  [[nodiscard]] FILE* release() {
     FILE* file = pFile;
     pFile = nullptr;
     return file;
