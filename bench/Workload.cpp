@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "Coding.h"
+#include "Mutf8.h"
 
 namespace {
 
@@ -29,9 +30,8 @@ struct Rng {
 };
 
 void PutUtf8(std::string* out, uint32_t cp) {
-  out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-  out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-  out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  unsigned char b[4];
+  out->append(reinterpret_cast<const char*>(b), EncodeUtf8(cp, b));
 }
 
 // A place-like name of `chars` CJK characters followed by a suffix character.

@@ -31,10 +31,6 @@ bool GetDescriptorNumber(JNIEnv* env, jobject fd, int* number) {
 }
 
 jstring NewStringFromText(JNIEnv* env, const char* text) {
-  if (IsModifiedUtf8(text)) return env->NewStringUTF(text);
-  char* repaired = ToModifiedUtf8(text);
-  if (repaired == nullptr) return nullptr;
-  jstring result = env->NewStringUTF(repaired);
-  delete[] repaired;
-  return result;
+  return WithModifiedUtf8(
+      text, [env](const char* valid) { return env->NewStringUTF(valid); }, jstring{nullptr});
 }

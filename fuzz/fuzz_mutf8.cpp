@@ -1,10 +1,11 @@
 // The modified-UTF-8 repair on any text: its output is always valid, valid
 // input passes unchanged, the characters are kept (a 4-byte sequence as its
 // surrogate pair, a malformed byte as U+FFFD), and repairing twice changes
-// nothing more.
+// nothing more. The decoders against the same independent reading, and
+// every sequence they accept encoded back to the bytes it came from.
+#include <cstdint>
 #include <cstring>
 #include <string>
-
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -64,18 +65,53 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // from the output as the input's sequences stand for.
   FUZZ_CHECK(Units(repaired) == Units(s));
 
+  // Read character by character, the repaired text gives the oracle's units
+  // and re-encodes to itself.
+  {
+    const unsigned char* r = reinterpret_cast<const unsigned char*>(repaired);
+    std::vector<unsigned> units;
+    std::string encoded;
+    for (size_t i = 0; i < out;) {
+      uint32_t cp = 0;
+      const size_t n = DecodeModifiedUtf8(r + i, out - i, &cp);
+      FUZZ_CHECK(n != 0 && n != 4 && n <= out - i);
+      if (cp >= 0x10000) {
+        units.push_back(0xD800 + ((cp - 0x10000) >> 10));
+        units.push_back(0xDC00 + ((cp - 0x10000) & 0x3FF));
+      } else {
+        units.push_back(cp);
+      }
+      unsigned char b[kMaxModifiedUtf8];
+      encoded.append(reinterpret_cast<const char*>(b), EncodeModifiedUtf8(cp, b));
+      i += n;
+    }
+    FUZZ_CHECK(units == Units(repaired));
+    FUZZ_CHECK(encoded == repaired);
+  }
+
   char* again = ToModifiedUtf8(repaired);
   FUZZ_CHECK(again != nullptr && std::strcmp(again, repaired) == 0);
   delete[] again;
   delete[] repaired;
 
-  // The classifier never claims more bytes than it may read.
+  // The classifier never claims more bytes than it may read; a sequence a
+  // decoder accepts is the encoding of the value it reads.
   const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
   size_t avail = size;
   while (avail > 0) {
     size_t n = 0;
     ClassifyMutf8(p, avail, &n);
     FUZZ_CHECK(n >= 1 && n <= avail);
+    unsigned char b[kMaxModifiedUtf8];
+    uint32_t cp = 0;
+    const size_t u = DecodeUtf8(p, avail, &cp);
+    FUZZ_CHECK(u == 0 || (u <= avail && EncodeUtf8(cp, b) == u && std::memcmp(b, p, u) == 0));
+    const size_t m = DecodeModifiedUtf8(p, avail, &cp);
+    if (m != 0 && p[0] != 0) {
+      FUZZ_CHECK(m <= avail);
+      const size_t e = m == 4 ? EncodeUtf8(cp, b) : EncodeModifiedUtf8(cp, b);
+      FUZZ_CHECK(e == m && std::memcmp(b, p, m) == 0);
+    }
     p += n;
     avail -= n;
   }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Chinese2PinyinManager.h"
+#include "GlyphtoneAnswers.h"
 #include "Hangul.h"
 #include "JniSupport.h"
 
@@ -60,11 +61,11 @@ JNIEXPORT jobjectArray JNICALL Java_com_corvane_contact_util_pinyinlib_Glyphtone
   jclass stringClass = env->FindClass("java/lang/String");
   if (stringClass == nullptr) return nullptr;
   Chinese2PinyinManager* manager = Chinese2PinyinManager::sInstance;
-  if (manager == nullptr) return MessageArray(env, stringClass, "please call InitLib");
+  if (manager == nullptr) return MessageArray(env, stringClass, kAnswerNotInitialised);
   const PinyinNode* head = manager->GetPinyin(code);
   if (head == nullptr) {
     __android_log_print(ANDROID_LOG_ERROR, kTag, "pMgr->GetPinyin(aCode) result NULL");
-    return MessageArray(env, stringClass, "error");
+    return MessageArray(env, stringClass, kAnswerNotFound);
   }
   jsize count = 0;
   for (const PinyinNode* n = head; n != nullptr; n = n->pNext) ++count;

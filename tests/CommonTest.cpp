@@ -1,6 +1,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -110,5 +111,72 @@ TEST(Mutf8Test, ValidTextPassesAndMalformedBytesAreRepaired) {
     EXPECT_EQ(std::string(repaired), std::string(c.out));
     EXPECT_TRUE(IsModifiedUtf8(repaired));
     delete[] repaired;
+  }
+}
+
+TEST(Mutf8Test, DecodersReadEachEncodingsSequences) {
+  // Length and value per decoder: DecodeSequence, DecodeUtf8, DecodeModifiedUtf8
+  // (0 for a malformed sequence).
+  struct Read {
+    size_t len;
+    uint32_t value;
+  };
+  struct Case {
+    const char* bytes;
+    size_t size;
+    Read sequence, utf8, mutf8;
+  } cases[] = {
+      {"a", 1, {1, 'a'}, {1, 'a'}, {1, 'a'}},
+      {"\0", 1, {1, 0}, {1, 0}, {1, 0}},
+      {"\xC0\x80", 2, {2, 0}, {0, 0}, {2, 0}},
+      {"\xC3\xA9", 2, {2, 0xE9}, {2, 0xE9}, {2, 0xE9}},
+      {"\xE4\xB8\xAD", 3, {3, 0x4E2D}, {3, 0x4E2D}, {3, 0x4E2D}},
+      {"\xED\xA1\x80\xED\xB0\x80", 6, {3, 0xD840}, {0, 0}, {6, 0x20000}},
+      {"\xED\xA1\x80" "a", 4, {3, 0xD840}, {0, 0}, {3, 0xD840}},     // lone high surrogate
+      {"\xED\xB0\x80", 3, {3, 0xDC00}, {0, 0}, {3, 0xDC00}},         // lone low surrogate
+      {"\xED\xA1\x80\xED\xA1\x80", 6, {3, 0xD840}, {0, 0}, {3, 0xD840}},  // two highs
+      {"\xF0\xA0\x80\x80", 4, {4, 0x20000}, {4, 0x20000}, {4, 0x20000}},
+      {"\xF4\x8F\xBF\xBF", 4, {4, 0x10FFFF}, {4, 0x10FFFF}, {4, 0x10FFFF}},
+      {"\xF4\x90\x80\x80", 4, {0, 0}, {0, 0}, {0, 0}},               // above U+10FFFF
+      {"\xC1\xBF", 2, {0, 0}, {0, 0}, {0, 0}},                       // overlong
+      {"\xE0\x9F\xBF", 3, {0, 0}, {0, 0}, {0, 0}},                   // overlong
+      {"\xF0\x8F\xBF\xBF", 4, {0, 0}, {0, 0}, {0, 0}},               // overlong
+      {"\xE4\xB8", 2, {0, 0}, {0, 0}, {0, 0}},                       // cut short
+      {"\xE4\xB8" "a", 3, {0, 0}, {0, 0}, {0, 0}},                   // bad continuation
+      {"\x80", 1, {0, 0}, {0, 0}, {0, 0}},
+      {"\xF8\x88\x80\x80\x80", 5, {0, 0}, {0, 0}, {0, 0}},
+  };
+  using Decoder = size_t (*)(const unsigned char*, size_t, uint32_t*);
+  for (const Case& c : cases) {
+    const auto* p = reinterpret_cast<const unsigned char*>(c.bytes);
+    const std::pair<Decoder, Read> reads[] = {
+        {DecodeSequence, c.sequence}, {DecodeUtf8, c.utf8}, {DecodeModifiedUtf8, c.mutf8}};
+    for (const auto& [decode, want] : reads) {
+      uint32_t value = 0;
+      EXPECT_EQ(decode(p, c.size, &value), want.len) << testing::PrintToString(std::string(c.bytes, c.size));
+      if (want.len != 0) {
+        EXPECT_EQ(value, want.value) << testing::PrintToString(std::string(c.bytes, c.size));
+      }
+    }
+  }
+}
+
+TEST(Mutf8Test, EveryCodePointEncodesAndDecodesBack) {
+  for (uint32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+    unsigned char b[kMaxModifiedUtf8];
+    uint32_t back = 0;
+    const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
+    const size_t n = EncodeUtf8(cp, b);
+    ASSERT_EQ(DecodeUtf8(b, n, &back), surrogate ? 0 : n) << cp;
+    if (!surrogate) {
+      ASSERT_EQ(back, cp);
+    }
+    const size_t m = EncodeModifiedUtf8(cp, b);
+    ASSERT_EQ(m, cp == 0 ? 2 : cp < 0x10000 ? n : 6) << cp;
+    ASSERT_EQ(DecodeModifiedUtf8(b, m, &back), m) << cp;
+    ASSERT_EQ(back, cp);
+    for (size_t i = 0; i < m; ++i) {
+      ASSERT_NE(b[i], 0) << cp;
+    }
   }
 }

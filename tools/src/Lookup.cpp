@@ -9,7 +9,7 @@
 
 #include "Chinese2PinyinManager.h"
 #include "Files.h"
-#include "Mutf8.h"
+#include "GlyphtoneAnswers.h"
 #include "Registry.h"
 #include "Scoped.h"
 #include "Text.h"
@@ -57,53 +57,22 @@ void AppendUnitEscape(std::string* out, unsigned unit) {
   *out += buf;
 }
 
-// The text as NewStringFromText hands it to the VM.
-std::string BridgeText(const char* text) {
-  if (IsModifiedUtf8(text)) return text;
-  char* repaired = ToModifiedUtf8(text);
-  if (repaired == nullptr) throw ToolError("out of memory");
-  std::string s = repaired;
-  delete[] repaired;
-  return s;
-}
-
+// Quoted as the demo prints a Java string; `mutf8` is valid modified UTF-8,
+// read character by character as the VM reads it.
 std::string Quote(const std::string& mutf8) {
-  // Decode modified UTF-8 into UTF-16 units as the VM does.
-  std::vector<unsigned> units;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(mutf8.data());
-  size_t n = mutf8.size();
-  for (size_t i = 0; i < n;) {
-    unsigned c = p[i];
-    if (c < 0x80) {
-      units.push_back(c);
-      i += 1;
-    } else if ((c & 0xE0) == 0xC0 && i + 1 < n) {
-      units.push_back(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
-      i += 2;
-    } else if ((c & 0xF0) == 0xE0 && i + 2 < n) {
-      units.push_back(((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
-      i += 3;
-    } else {
-      units.push_back(0xFFFD);  // not reached: the text was repaired first
-      i += 1;
-    }
-  }
   std::string out = "\"";
-  for (size_t i = 0; i < units.size(); ++i) {
-    unsigned u = units[i];
-    if (u == '"' || u == '\\') {
+  for (size_t i = 0; i < mutf8.size();) {
+    uint32_t cp = 0xFFFD;  // for a malformed byte, of which the repair leaves none
+    const size_t len = DecodeModifiedUtf8(p + i, mutf8.size() - i, &cp);
+    i += len == 0 ? 1 : len;
+    if (cp == '"' || cp == '\\') {
       out += '\\';
-      out += static_cast<char>(u);
-    } else if (u < 0x20 || u == 0x7F) {
-      AppendUnitEscape(&out, u);
-    } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-               units[i + 1] <= 0xDFFF) {
-      AppendUtf8(&out, 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-      ++i;
-    } else if (u >= 0xD800 && u <= 0xDFFF) {
-      AppendUnitEscape(&out, u);
+      out += static_cast<char>(cp);
+    } else if (cp < 0x20 || cp == 0x7F || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      AppendUnitEscape(&out, cp);
     } else {
-      AppendUtf8(&out, u);
+      AppendUtf8(&out, cp);
     }
   }
   return out + "\"";
@@ -213,9 +182,9 @@ std::string PinyinTable::Lookup(int32_t code) const {
   Chinese2PinyinManager* manager = Chinese2PinyinManager::sInstance;
   PinyinNode* node = manager != nullptr ? manager->GetPinyin(code) : nullptr;
   if (manager == nullptr) {
-    line += "\"please call InitLib\"";
+    line += Quote(kAnswerNotInitialised);
   } else if (node == nullptr) {
-    line += "\"error\"";
+    line += Quote(kAnswerNotFound);
   } else {
     for (bool first = true; node != nullptr; node = node->pNext, first = false) {
       if (!first) line += ", ";

@@ -1,5 +1,6 @@
-// UTF-8 and modified UTF-8 as the tool needs them: checks with sentences for
-// reports, conversions between source texts and stored texts, code names.
+// Text coding as the tool needs it, on common/Mutf8.h: source texts (UTF-8)
+// to stored texts (modified UTF-8) and back, the checks of stored texts with
+// a sentence for the report, code names.
 #ifndef TOOLS_TEXT_H_
 #define TOOLS_TEXT_H_
 
@@ -7,23 +8,25 @@
 #include <cstdint>
 #include <string>
 
+#include "Mutf8.h"
+
 namespace cd {
 
-// The length of the well-formed UTF-8 sequence at p (1 to 4), or 0 when it is
-// malformed (overlong forms, surrogates and code points above U+10FFFF
-// included). *cp receives the code point.
-size_t DecodeUtf8(const unsigned char* p, size_t avail, uint32_t* cp);
 // Where `text` is not well-formed UTF-8: the byte index of the first fault,
 // or -1 when it is well formed.
 long FindUtf8Fault(const std::string& text);
 void AppendUtf8(std::string* out, uint32_t cp);
 
-// UTF-8 to modified UTF-8: supplementary characters become surrogate pairs
-// of 3-byte sequences (the text must be well-formed UTF-8 without NUL).
+// UTF-8 to modified UTF-8 as the bridge repairs it: supplementary characters
+// become surrogate pairs of 3-byte sequences, malformed bytes U+FFFD.
 std::string Utf8ToMutf8(const std::string& text);
 // Modified UTF-8 back to UTF-8: surrogate pairs become 4-byte sequences;
 // everything else is copied as it stands.
 std::string Mutf8ToUtf8(const std::string& text);
+
+// The text as the bridge hands it to the VM (NewStringFromText): as it
+// stands when valid modified UTF-8, else repaired.
+std::string BridgeText(const char* text);
 
 // Finds the first breach of the modified UTF-8 rules in bytes [0, len) as
 // the files must hold them: NUL bytes, malformed sequences, 4-byte UTF-8

@@ -18,6 +18,7 @@ public final class Glyphtone {
         System.loadLibrary("Glyphtone");
     }
 
+    // The texts the bridge answers with, which pinyin/GlyphtoneAnswers.h holds.
     /** Answer of {@link #GetPinyinStr} before {@link #InitLib} or after {@link #Release}. */
     public static final String NOT_INITIALISED = "please call InitLib";
     /** Answer of {@link #GetPinyinStr} for a character the dictionary does not hold. */
@@ -33,15 +34,16 @@ public final class Glyphtone {
      *
      * @return 0 when a dictionary is loaded and accepted; -1 when {@code fd}
      *     holds no descriptor, the file cannot be opened, or the loaded
-     *     dictionary was rejected (its lookups then answer "error")
+     *     dictionary was rejected (its lookups then answer {@link #NOT_FOUND})
      */
     public static synchronized native int InitLib(FileDescriptor fd, int offset, int length);
 
     /**
      * Every reading of the character {@code code}, most common first. A
      * character stored without readings gives one null element. Otherwise a
-     * one-element array: {@code "error"} when the character is not in the
-     * dictionary (or it was rejected), {@code "please call InitLib"} when no
+     * one-element array: {@link #NOT_FOUND} ({@code "error"}) when the
+     * character is not in the dictionary (or it was rejected),
+     * {@link #NOT_INITIALISED} ({@code "please call InitLib"}) when no
      * dictionary is loaded.
      */
     public static synchronized native String[] GetPinyinStr(int code);
