@@ -7,16 +7,15 @@
 #   i686     32-bit x86 with SSSE3, the x86 ABI
 #   s390x    64-bit big-endian
 # Usage: scripts/cross-test.sh [arch...]   (default: armhf aarch64 s390x)
-#        scripts/cross-test.sh --check DIR  (shipping checks of DIR/lib*.so)
 # CROSS_SANITIZE=undefined builds everything with UBSan instead, into
 # build-cross-<arch>-undefined/ (AddressSanitizer does not run under
 # qemu-user). CROSS_JOBS sets the build parallelism.
 # Build trees: build-cross-<arch>/ (GoogleTest is built into it once, with
 # the same toolchain, from /usr/src/googletest).
 # Besides the tests it checks each library as shipped: ELF class and byte
-# order, exactly the four JNI functions exported, 16 KiB segment alignment,
-# BIND_NOW and a non-executable stack, and that the target's loader can
-# load it and find the four functions.
+# order, tests/shipping/check-libraries.sh (exports, dependencies,
+# hardening, alignment), and that the target's loader can load it and find
+# the functions its version script exports.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -40,50 +39,17 @@ describe() {
 
 fail() { echo "cross-test: $*" >&2; exit 1; }
 
-# The dynamic symbols a library defines, one name a line.
-defined_symbols() {
-  readelf --dyn-syms --wide "$1" | awk '$7 != "UND" && ($5 == "GLOBAL" || $5 == "WEAK") { sub(/@.*/, "", $8); print $8 }' | sort
-}
+checker=$root/tests/shipping/check-libraries.sh
 
-check_library() {
-  local lib=$1 class=$2 data=$3 map=$4
+# What the shipping checker leaves to the target: ELF class and byte order.
+check_target() {
+  local lib=$1 class=$2 data=$3
   [ -f "$lib" ] || fail "$lib was not built"
   local header
   header=$(readelf -h "$lib")
-  [ -z "$class" ] || grep -q "Class:.*$class" <<<"$header" || fail "$lib: not $class"
-  [ -z "$data" ] || grep -q "Data:.*$data endian" <<<"$header" || fail "$lib: not $data-endian"
-  local want got
-  want=$(grep -o 'Java_[A-Za-z0-9_]*' "$map" | sort)
-  got=$(defined_symbols "$lib")
-  [ "$want" = "$got" ] || fail "$lib exports $(tr '\n' ' ' <<<"$got"), expected only $(tr '\n' ' ' <<<"$want")"
-  local segs
-  segs=$(readelf -l --wide "$lib")
-  # Every LOAD segment aligned to 16 KiB (0x4000) or more.
-  local align
-  for align in $(awk '$1 == "LOAD" { print $NF }' <<<"$segs"); do
-    [ $((align)) -ge 16384 ] || fail "$lib: a LOAD segment is aligned to $align, below 16 KiB"
-  done
-  grep -q 'GNU_STACK.* RW  ' <<<"$segs" || fail "$lib: stack not marked non-executable"
-  grep -q 'GNU_RELRO' <<<"$segs" || fail "$lib: no RELRO segment"
-  readelf -d "$lib" | grep -Eq 'BIND_NOW|FLAGS.*NOW' || fail "$lib: not linked with -z now"
-  ! readelf -d "$lib" | grep -q TEXTREL || fail "$lib: has text relocations"
-  # The real liblog on Android (its binaries carry the NDK's note), the
-  # stand-in linked in statically everywhere else.
-  local android=0 needs_log=0
-  readelf -n "$lib" | grep -q 'Android' && android=1
-  readelf -d "$lib" | grep -q 'NEEDED.*\[liblog\.so\]' && needs_log=1
-  [ $android = $needs_log ] || fail "$lib: liblog.so needed=$needs_log on an Android build=$android"
+  grep -q "Class:.*$class" <<<"$header" || fail "$lib: not $class"
+  grep -q "Data:.*$data endian" <<<"$header" || fail "$lib: not $data-endian"
 }
-
-# scripts/cross-test.sh --check DIR: the shipping checks alone, for
-# libraries built elsewhere (an NDK build for instance).
-if [ "${1:-}" = "--check" ]; then
-  [ $# -eq 2 ] || fail "usage: $0 --check DIR"
-  check_library "$2/libDialmark.so" "" "" numlocation/Dialmark.map
-  check_library "$2/libGlyphtone.so" "" "" pinyin/Glyphtone.map
-  echo "cross-test: $2/libDialmark.so and libGlyphtone.so pass the shipping checks"
-  exit 0
-fi
 
 # Loads both libraries with the target's own loader (under qemu) and looks
 # up each exported function, as System.loadLibrary and the VM's binding do.
@@ -104,12 +70,11 @@ int main(int argc, char** argv) {
   return argc > 2 ? 0 : 1;
 }
 EOF
-  local lib map
-  for lib in Dialmark Glyphtone; do
-    case $lib in Dialmark) map=numlocation/Dialmark.map ;; Glyphtone) map=pinyin/Glyphtone.map ;; esac
-    # shellcheck disable=SC2046
-    "$qemu" -L "/usr/$triplet" "$probe" "$dir/lib$lib.so" $(grep -o 'Java_[A-Za-z0-9_]*' "$map") ||
-      fail "lib$lib.so does not load on the target"
+  local lib exports
+  for lib in "$dir/libDialmark.so" "$dir/libGlyphtone.so"; do
+    mapfile -t exports < <(bash "$checker" --exports "$lib")
+    "$qemu" -L "/usr/$triplet" "$probe" "$lib" "${exports[@]}" ||
+      fail "$(basename "$lib") does not load on the target"
   done
 }
 
@@ -149,8 +114,9 @@ for arch in "${arches[@]}"; do
   cmake --build "$dir" -j "$jobs"
   if [ -z "$sanitize" ]; then
     echo "--- $label: libraries as shipped"
-    check_library "$dir/libDialmark.so" "$class" "$data" numlocation/Dialmark.map
-    check_library "$dir/libGlyphtone.so" "$class" "$data" pinyin/Glyphtone.map
+    check_target "$dir/libDialmark.so" "$class" "$data"
+    check_target "$dir/libGlyphtone.so" "$class" "$data"
+    bash "$checker" "$dir/libDialmark.so" "$dir/libGlyphtone.so" || fail "$label: shipping checks failed"
     check_loading "$dir" "$triplet" "$qemu"
   fi
   echo "--- $label: native tests under $qemu"

@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # Checks built JNI libraries as an app store or a security review would:
 #   check-libraries.sh libDialmark.so libGlyphtone.so
-# - dynamic symbols: exactly the library's four JNI functions are exported
-# - NEEDED: only libc, libm, libstdc++ and libgcc_s (liblog on Android)
-# - full RELRO and BIND_NOW, no text relocations, a non-executable stack
+#   check-libraries.sh --exports libGlyphtone.so   (prints the expected exports)
+# - dynamic symbols: exactly the global names of the library's version script
+#   (<name>.map in the source tree: Dialmark.map for libDialmark.so)
+# - NEEDED: only libc, libm, libdl, libstdc++, libgcc_s and the loader;
+#   liblog on Android builds (the NDK's note) and only there
+# - full RELRO and BIND_NOW, no text relocations, no RPATH, a non-executable
+#   stack
 # - stack protector and _FORTIFY_SOURCE: the checked libc entry points are used
 # - every LOAD segment aligned to 16 KiB or a multiple of it
+# It reads any ELF machine and byte order, so it checks cross and NDK builds
+# too; what is specific to a target (class, byte order, loading) is the
+# caller's.
 set -uo pipefail
 readelf=${READELF:-readelf}
+root=$(cd "$(dirname "$0")/../.." && pwd)
 failures=0
 
 fail() {
@@ -15,39 +23,55 @@ fail() {
   failures=$((failures + 1))
 }
 
+# The version script of a library, found by its name anywhere one level down.
+map_of() {
+  local base
+  base=$(basename "$1" .so)
+  base=${base#lib}
+  local maps=("$root"/*/"$base".map)
+  [ ${#maps[@]} -eq 1 ] && [ -f "${maps[0]}" ] || return 1
+  echo "${maps[0]}"
+}
+
+# The names a version script exports: its global: section, one a line.
+map_exports() {
+  awk '/^[[:space:]]*global:/ { g = 1; sub(/^[[:space:]]*global:/, "") }
+       /^[[:space:]]*local:/ { g = 0 }
+       g { gsub(/[;[:space:]]/, ""); if ($0 != "") print }' "$1" | sort
+}
+
 check() {
   local lib=$1
-  local base
-  base=$(basename "$lib" .so)
-  base=${base#lib}
-  local dyn syms prog
-  dyn=$("$readelf" -dW "$lib") || { fail "not an ELF file"; return; }
+  local map expected
+  map=$(map_of "$lib") || { fail "no version script for it in $root"; return; }
+  expected=$(map_exports "$map")
+  [ -n "$expected" ] || { fail "$map exports nothing"; return; }
+  local dyn syms prog notes
+  dyn=$("$readelf" -dW "$lib" 2>&1) || { fail "not an ELF file"; return; }
   syms=$("$readelf" --dyn-syms -W "$lib")
   prog=$("$readelf" -lW "$lib")
+  notes=$("$readelf" -nW "$lib")
 
   # Exported: defined (not UND) global or weak dynamic symbols.
-  local exported expected
+  local exported
   exported=$(awk '$1 ~ /^[0-9]+:$/ && $7 != "UND" && ($5 == "GLOBAL" || $5 == "WEAK") {sub(/@.*/, "", $8); print $8}' \
     <<<"$syms" | sort)
-  case $base in
-    Dialmark)
-      expected=$(printf '%s\n' initFileHandlerNative seachPhoneNumNative seachMobileNumNative ReleaseNative |
-        sed 's/^/Java_com_corvane_contact_util_phonenuminfo_Dialmark_/' | sort) ;;
-    Glyphtone)
-      expected=$(printf '%s\n' InitLib GetPinyinStr Release GetHanyul |
-        sed 's/^/Java_com_corvane_contact_util_pinyinlib_Glyphtone_/' | sort) ;;
-    *) fail "unknown library"; return ;;
-  esac
-  [ "$exported" = "$expected" ] || fail "exports differ from the four JNI functions: $(echo $exported)"
+  [ "$exported" = "$expected" ] ||
+    fail "exports differ from $(basename "$map"): exported $(echo $exported), expected $(echo $expected)"
 
-  local needed
-  needed=$(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' <<<"$dyn")
-  for n in $needed; do
+  local android=0 needs_log=0 n
+  grep -q 'Android' <<<"$notes" && android=1
+  for n in $(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' <<<"$dyn"); do
     case $n in
-      libc.so*|libm.so*|libstdc++.so*|libgcc_s.so*|libdl.so*|liblog.so) ;;
+      libc.so*|libm.so*|libstdc++.so*|libgcc_s.so*|libdl.so*) ;;
+      # The loader itself, where the target's stack canary lives (32-bit ARM).
+      ld-linux*.so*|ld64.so*|ld.so*) ;;
+      liblog.so) needs_log=1 ;;
       *) fail "unexpected dependency $n" ;;
     esac
   done
+  # The real liblog on Android, the stand-in linked in statically elsewhere.
+  [ $android = $needs_log ] || fail "liblog.so needed=$needs_log on an Android build=$android"
 
   grep -q 'GNU_RELRO' <<<"$prog" || fail "no RELRO segment"
   grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dyn" || fail "no BIND_NOW"
@@ -71,13 +95,19 @@ check() {
     (( align % 16384 == 0 )) || fail "LOAD segment at $offset aligned to $align, below 16 KiB"
     (( (offset - vaddr) % 16384 == 0 )) || fail "LOAD segment at $offset: offset and address differ modulo 16 KiB"
   done <<<"$prog"
-
 }
+
+if [ "${1:-}" = "--exports" ]; then
+  [ $# -eq 2 ] || { echo "usage: $0 --exports lib.so" >&2; exit 2; }
+  map=$(map_of "$2") || { echo "$0: no version script for $2 in $root" >&2; exit 1; }
+  map_exports "$map"
+  exit 0
+fi
 
 [ $# -gt 0 ] || { echo "usage: $0 lib.so..." >&2; exit 2; }
 for lib in "$@"; do
   before=$failures
-  check "$lib"
+  if [ -f "$lib" ]; then check "$lib"; else fail "no such file"; fi
   [ "$failures" -eq "$before" ] && echo "ok $lib"
 done
 if [ "$failures" -ne 0 ]; then

@@ -9,19 +9,33 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 
-cat >"$work/lib.cpp" <<'SRC'
-#include <cstdio>
-#include <cstring>
-extern "C" __attribute__((visibility("default"))) int Java_com_corvane_contact_util_pinyinlib_Glyphtone_InitLib(char* d, const char* s) {
-  char local[64];
-  std::strcpy(local, s);
-  return std::snprintf(d, 8, "%s", local);
-}
-extern "C" __attribute__((visibility("default"))) void Java_com_corvane_contact_util_pinyinlib_Glyphtone_GetPinyinStr() {}
-extern "C" __attribute__((visibility("default"))) void Java_com_corvane_contact_util_pinyinlib_Glyphtone_Release() {}
-extern "C" __attribute__((visibility("default"))) int Java_com_corvane_contact_util_pinyinlib_Glyphtone_GetHanyul() { return 0; }
-int HelperOutsideTheMap(int v) { return v + 1; }
-SRC
+# The library defines what its version script exports, no more (unless
+# LEAVE_ONE_OUT drops the last), and one helper that must stay hidden. The
+# first function copies through a stack buffer: canary and checked calls.
+mapfile -t exports < <(bash "$checker" --exports libGlyphtone.so)
+[ ${#exports[@]} -gt 0 ] || { echo "selftest: no exports for libGlyphtone.so"; exit 1; }
+{
+  echo '#include <cstdio>'
+  echo '#include <cstring>'
+  echo '#define API extern "C" __attribute__((visibility("default")))'
+  echo "API int ${exports[0]}(char* d, const char* s) {"
+  echo '  char local[64];'
+  echo '  std::strcpy(local, s);'
+  echo '  return std::snprintf(d, 8, "%s", local);'
+  echo '}'
+  last=$((${#exports[@]} - 1))
+  for name in "${exports[@]:1:last-1}"; do echo "API void $name() {}"; done
+  echo '#ifndef LEAVE_ONE_OUT'
+  echo "API void ${exports[$last]}() {}"
+  echo '#endif'
+  echo 'int HelperOutsideTheMap(int v) { return v + 1; }'
+} >"$work/lib.cpp"
+# Stand-ins for an unexpected dependency and for liblog, which only an
+# Android build may need.
+echo 'int __android_log_print(int, const char*, const char*, ...) { return 0; }' >"$work/log.cpp"
+for dep in log extra; do
+  "$cxx" -shared -fPIC -o "$work/lib$dep.so" "$work/log.cpp" || { echo "selftest: cannot build lib$dep.so"; exit 1; }
+done
 
 good="-O2 -fPIC -shared -fvisibility=hidden -fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wl,-z,relro,-z,now,-z,noexecstack,-z,max-page-size=16384"
 
@@ -47,11 +61,22 @@ expect() {
 
 expect sound ""
 expect extra-export "exports differ" -fvisibility=default
-expect extra-needed "unexpected dependency libz" -Wl,--no-as-needed -lz
+expect extra-needed "unexpected dependency libextra.so" -Wl,--no-as-needed -L"$work" -lextra
 expect lazy "no BIND_NOW" -Wl,-z,lazy
 expect no-relro "no RELRO" -Wl,-z,norelro
 expect exec-stack "executable stack" -Wl,-z,execstack
 expect no-canary "no stack protector" -fno-stack-protector
 expect no-fortify "no _FORTIFY_SOURCE" -U_FORTIFY_SOURCE
 expect small-pages "below 16 KiB" -Wl,-z,max-page-size=4096
+expect missing-export "exports differ" -DLEAVE_ONE_OUT
+expect rpath "RPATH/RUNPATH set" -Wl,-rpath,/opt/lib
+expect log-off-android "liblog.so needed=1 on an Android build=0" -Wl,--no-as-needed -L"$work" -llog
+
+# Not a library at all.
+mkdir -p "$work/not-elf" && echo 'not a library' >"$work/not-elf/libGlyphtone.so"
+if report=$(bash "$checker" "$work/not-elf/libGlyphtone.so") || ! grep -q "not an ELF file" <<<"$report"; then
+  echo "selftest not-elf: expected \"not an ELF file\", got: $report"; status=1
+else
+  echo "selftest not-elf: ok"
+fi
 exit $status
