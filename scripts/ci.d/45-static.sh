@@ -1,24 +1,55 @@
 #!/usr/bin/env bash
 # Static analysis of the library code (common/, numlocation/, pinyin/):
-# clang-tidy with the committed .clang-tidy, then cppcheck; any finding fails.
-# Under a minute.
+# clang-tidy with the committed .clang-tidy, then cppcheck; any finding, and
+# any way of the analysis not running, fails. CLANG_TIDY names another
+# clang-tidy. Under a minute.
 set -euo pipefail
 out=build-tidy
 CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DCONTACT_NATIVE_ONLY=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 mapfile -t sources < <(find common numlocation pinyin -name '*.cpp' | sort)
+tidy=${CLANG_TIDY:-clang-tidy}
+logs=$out/tidy
+rm -rf "$logs" && mkdir -p "$logs"
+
+# An analysis that cannot fail proves nothing, so every way of not running
+# is a failure: no tool, no sources, a file the compile database lacks (it
+# would be analysed without its flags), a crash, any output.
+fail() { echo "clang-tidy: $*" >&2; exit 1; }
+command -v "$tidy" >/dev/null || fail "$tidy not found (scripts/setup.sh)"
+[ ${#sources[@]} -gt 0 ] || fail "no sources found"
+db=$out/compile_commands.json
+[ -s "$db" ] || fail "no compile database $db"
+for src in "${sources[@]}"; do
+  grep -qF "\"file\": \"$PWD/$src\"" "$db" || fail "$src is not in $db"
+done
+# The committed configuration reports a plain finding as an error.
+canary=$logs/canary.cpp
+echo 'int* canary() { return 0; }' >"$canary"
+if "$tidy" --quiet "$canary" -- -std=c++17 >"$canary.log" 2>&1 || ! grep -q 'modernize-use-nullptr' "$canary.log"; then
+  cat "$canary.log"
+  fail "a known finding in $canary was not reported as an error"
+fi
 
 echo "clang-tidy: ${#sources[@]} files"
-printf '%s\n' "${sources[@]}" |
-  xargs -P "$(nproc)" -n 1 clang-tidy -p "$out" --quiet --warnings-as-errors='*' 2>/dev/null >"$out/tidy.log" || {
-    cat "$out/tidy.log"
-    echo "clang-tidy: findings above"
-    exit 1
-  }
-if grep -q 'warning:\|error:' "$out/tidy.log"; then
-  cat "$out/tidy.log"
-  exit 1
-fi
+tidy_one() {
+  "$tidy" -p "$out" --quiet --warnings-as-errors='*' "$1" >"$logs/${1//\//_}.log" 2>&1
+  echo $? >"$logs/${1//\//_}.rc"
+}
+export -f tidy_one
+export tidy out logs
+printf '%s\n' "${sources[@]}" | xargs -P "$(nproc)" -I{} bash -c 'tidy_one "$1"' _ {}
+bad=0
+for src in "${sources[@]}"; do
+  log=$logs/${src//\//_}.log
+  rc=$(cat "$logs/${src//\//_}.rc" 2>/dev/null) || rc="no status"
+  if [ "$rc" != 0 ] || grep -q 'warning:\|error:\|compilation database' "$log"; then
+    echo "--- $src (exit status $rc)"
+    cat "$log"
+    bad=$((bad + 1))
+  fi
+done
+[ $bad -eq 0 ] || fail "$bad of ${#sources[@]} files failed, output above"
 
 echo "cppcheck: common numlocation pinyin"
 # JNIEXPORT and JNICALL come from jni.h, which is not analysed.
