@@ -54,6 +54,8 @@ inline void CityKey(int cityCode, unsigned char* key) {
   key[1] = static_cast<unsigned char>(cityCode & 0xFF);
 }
 
+inline int CityCodeOfKey(const unsigned char* key) { return (key[0] << 8) | key[1]; }
+
 // The keys a record yields: the city table's, and the card-type table's
 // (card-type code, then 1 for a non-zero flag, else 0).
 inline void CityKeyOf(const unsigned char* record, unsigned char* key) {

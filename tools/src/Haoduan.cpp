@@ -4,11 +4,15 @@
 #include <cstdio>
 
 #include "Files.h"
+#include "TableFormat.h"
 #include "Tsv.h"
 
 namespace cd {
 
 namespace {
+
+constexpr size_t kRecordSize = tableformat::kRecordSize;
+using tableformat::kMaxSegment;
 
 std::string Segment4(int segment) {
   char buf[16];
@@ -22,20 +26,16 @@ bool SameFields(const HaoduanRecord& a, const HaoduanRecord& b) {
 
 }  // namespace
 
-void EncodeHaoduanRecord(const HaoduanRecord& r, unsigned char out[5]) {
-  out[0] = static_cast<unsigned char>((r.segment >> 6) & 0xFF);
-  out[1] = static_cast<unsigned char>(((r.segment & 0x3F) << 2) | ((r.city >> 8) & 0x03));
-  out[2] = static_cast<unsigned char>(r.city & 0xFF);
-  out[3] = static_cast<unsigned char>(r.flag);
-  out[4] = static_cast<unsigned char>(r.card);
+void EncodeHaoduanRecord(const HaoduanRecord& r, unsigned char* out) {
+  tableformat::EncodeRecord(r.segment, r.city, r.flag, r.card, out);
 }
 
-HaoduanRecord DecodeHaoduanRecord(const unsigned char in[5]) {
+HaoduanRecord DecodeHaoduanRecord(const unsigned char* in) {
   HaoduanRecord r;
-  r.segment = ((in[0] << 8) | in[1]) >> 2;
-  r.city = ((in[1] & 0x03) << 8) | in[2];
-  r.flag = in[3];
-  r.card = in[4];
+  r.segment = tableformat::SegmentOf(in);
+  r.city = tableformat::CityCodeOf(in);
+  r.flag = in[tableformat::kFlagByte];
+  r.card = in[tableformat::kCardtypeByte];
   return r;
 }
 
@@ -59,7 +59,7 @@ std::vector<HaoduanRecord> ParseHaoduanSource(const std::string& path, const std
       }
     }
     HaoduanRecord r;
-    r.city = static_cast<int>(ParseDecimal(path, line.number, line.fields[1], 0, 1023, "city code"));
+    r.city = static_cast<int>(ParseDecimal(path, line.number, line.fields[1], 0, tableformat::kMaxCityCode, "city code"));
     r.card = static_cast<int>(ParseDecimal(path, line.number, line.fields[2], 0, 255, "card-type code"));
     r.flag = static_cast<int>(ParseDecimal(path, line.number, line.fields[3], 0, 255, "flag"));
     for (int s = first; s <= last; ++s) {
@@ -79,28 +79,28 @@ std::vector<HaoduanRecord> ParseHaoduanSource(const std::string& path, const std
 }
 
 Bytes EncodeHaoduan(const std::vector<HaoduanRecord>& records) {
-  Bytes out(records.size() * kHaoduanRecordSize);
-  for (size_t i = 0; i < records.size(); ++i) EncodeHaoduanRecord(records[i], &out[i * kHaoduanRecordSize]);
+  Bytes out(records.size() * kRecordSize);
+  for (size_t i = 0; i < records.size(); ++i) EncodeHaoduanRecord(records[i], &out[i * kRecordSize]);
   return out;
 }
 
 Bytes BuildHaoduan(const std::string& path) { return EncodeHaoduan(ParseHaoduanSource(path, ReadWholeFile(path))); }
 
 void CheckHaoduan(const Bytes& region, Report* report, std::vector<HaoduanRecord>* records) {
-  const size_t count = region.size() / kHaoduanRecordSize;
-  const size_t leftover = region.size() % kHaoduanRecordSize;
+  const size_t count = region.size() / kRecordSize;
+  const size_t leftover = region.size() % kRecordSize;
   if (region.empty()) {
     report->Warn("haoduan-empty", -1, "the table is empty: no number is found in it");
   }
   int prev = -1;
   for (size_t i = 0; i < count; ++i) {
-    const int64_t off = static_cast<int64_t>(i * kHaoduanRecordSize);
-    HaoduanRecord r = DecodeHaoduanRecord(&region[i * kHaoduanRecordSize]);
+    const int64_t off = static_cast<int64_t>(i * kRecordSize);
+    HaoduanRecord r = DecodeHaoduanRecord(&region[i * kRecordSize]);
     r.offset = off;
     if (r.segment > kMaxSegment) {
       report->Error("haoduan-segment-range", off,
                     "record " + std::to_string(i) + " holds segment " + std::to_string(r.segment) +
-                        ", above 9999: no number's 4th to 7th digits reach it");
+                        ", above " + std::to_string(kMaxSegment) + ": no number's 4th to 7th digits reach it");
     }
     if (prev >= 0 && r.segment == prev) {
       report->Error("haoduan-duplicate", off,
@@ -116,9 +116,9 @@ void CheckHaoduan(const Bytes& region, Report* report, std::vector<HaoduanRecord
     if (records != nullptr) records->push_back(r);
   }
   if (leftover != 0) {
-    report->Error("haoduan-leftover", static_cast<int64_t>(count * kHaoduanRecordSize),
+    report->Error("haoduan-leftover", static_cast<int64_t>(count * kRecordSize),
                   std::to_string(leftover) + " byte(s) left over behind the last whole record: a table holds "
-                  "whole 5-byte records only");
+                  "whole " + std::to_string(kRecordSize) + "-byte records only");
   }
   report->summary = "haoduan table, " + std::to_string(count) + " record" + (count == 1 ? "" : "s");
 }

@@ -1,5 +1,5 @@
-// Haoduan (number-segment) tables: 5-byte records sorted by segment, no
-// header. Source, one line per segment or run of segments:
+// Haoduan (number-segment) tables, laid out as numlocation/TableFormat.h
+// says. Source, one line per segment or run of segments:
 //   segment<TAB>citycode<TAB>cardcode<TAB>flag
 //   first-last<TAB>citycode<TAB>cardcode<TAB>flag
 // segment 0..9999 (the 4th to 7th digits), citycode 0..1023, cardcode 0..255,
@@ -17,9 +17,6 @@
 
 namespace cd {
 
-constexpr int kHaoduanRecordSize = 5;
-constexpr int kMaxSegment = 9999;
-
 struct HaoduanRecord {
   int segment = 0;  // 0..16383 as stored
   int city = 0;     // 10 bits
@@ -31,8 +28,8 @@ struct HaoduanRecord {
 std::vector<HaoduanRecord> ParseHaoduanSource(const std::string& path, const std::string& content);
 Bytes EncodeHaoduan(const std::vector<HaoduanRecord>& records);
 Bytes BuildHaoduan(const std::string& path);
-void EncodeHaoduanRecord(const HaoduanRecord& r, unsigned char out[5]);
-HaoduanRecord DecodeHaoduanRecord(const unsigned char in[5]);
+void EncodeHaoduanRecord(const HaoduanRecord& r, unsigned char* out);
+HaoduanRecord DecodeHaoduanRecord(const unsigned char* in);
 
 void CheckHaoduan(const Bytes& region, Report* report, std::vector<HaoduanRecord>* records);
 std::string DumpHaoduan(const Bytes& region, Report* report);

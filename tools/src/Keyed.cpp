@@ -5,6 +5,7 @@
 
 #include "Coding.h"
 #include "Files.h"
+#include "TableFormat.h"
 #include "Text.h"
 #include "Tsv.h"
 
@@ -12,8 +13,8 @@ namespace cd {
 
 namespace {
 
-constexpr unsigned char kCR = 0x0D;
-constexpr unsigned char kLF = 0x0A;
+using tableformat::kCR;
+using tableformat::kLF;
 
 Bytes AreaKey(int32_t code) {
   Bytes key;
@@ -60,10 +61,11 @@ void CheckText(KeyedKind kind, const Bytes& region, int64_t r, int64_t t, int64_
 }
 
 void CheckKey(KeyedKind kind, const Bytes& key, int64_t r, Report* report) {
-  if (kind == KeyedKind::kCity && key[0] > 3) {
+  if (kind == KeyedKind::kCity && tableformat::CityCodeOfKey(key.data()) > tableformat::kMaxCityCode) {
     report->Warn("city-key-range", r,
-                 "the city key " + std::to_string(key[0] * 256 + key[1]) +
-                     " lies above 1023: haoduan records hold 10-bit city codes, so no lookup can reach it");
+                 "the city key " + std::to_string(tableformat::CityCodeOfKey(key.data())) + " lies above " +
+                     std::to_string(tableformat::kMaxCityCode) +
+                     ": haoduan records hold 10-bit city codes, so no lookup can reach it");
   }
   if (kind == KeyedKind::kCardtype && key[1] > 1) {
     report->Warn("cardtype-key-flag", r,
@@ -83,13 +85,15 @@ const char* KeyedKindName(KeyedKind kind) {
   return "?";
 }
 
-size_t KeySize(KeyedKind kind) { return kind == KeyedKind::kArea ? 4 : 2; }
+size_t KeySize(KeyedKind kind) {
+  return static_cast<size_t>(kind == KeyedKind::kArea ? tableformat::kAreaKeySize : tableformat::kShortKeySize);
+}
 
 std::string KeySourceText(KeyedKind kind, const Bytes& key) {
   switch (kind) {
     case KeyedKind::kArea: return std::to_string(DecodeFixed32LE(key.data()));
     case KeyedKind::kCardtype: return std::to_string(key[0]) + "\t" + std::to_string(key[1]);
-    case KeyedKind::kCity: return std::to_string(key[0] * 256 + key[1]);
+    case KeyedKind::kCity: return std::to_string(tableformat::CityCodeOfKey(key.data()));
   }
   return "";
 }
@@ -116,8 +120,10 @@ std::vector<KeyedEntry> ParseKeyedSource(KeyedKind kind, const std::string& path
       int64_t flag = ParseDecimal(path, line.number, line.fields[1], 0, 1, "flag");
       e.key = {static_cast<unsigned char>(code), static_cast<unsigned char>(flag)};
     } else {
-      int64_t city = ParseDecimal(path, line.number, line.fields[0], 0, 1023, "city code");
-      e.key = {static_cast<unsigned char>(city >> 8), static_cast<unsigned char>(city & 0xFF)};
+      const int city = static_cast<int>(
+          ParseDecimal(path, line.number, line.fields[0], 0, tableformat::kMaxCityCode, "city code"));
+      e.key.resize(tableformat::kShortKeySize);
+      tableformat::CityKey(city, e.key.data());
     }
     auto it = seen.find(e.key);
     if (it != seen.end()) {
@@ -208,7 +214,7 @@ void CheckKeyed(KeyedKind kind, const Bytes& region, Report* report, std::vector
       e.offset = r;
       records->push_back(std::move(e));
     }
-    r = s + 2;
+    r = s + tableformat::kLineEndSize;
   }
   report->summary = std::string(KeyedKindName(kind)) + " table, " + std::to_string(count) + " record" +
                     (count == 1 ? "" : "s");

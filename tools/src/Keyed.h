@@ -1,6 +1,5 @@
 // The keyed text tables (area, card type, city): sources, encoding, check
-// and dump. Record: key (4-byte little-endian area code, or 2 bytes), text,
-// CR LF. Sources:
+// and dump. Record layout: numlocation/TableFormat.h. Sources:
 //   area      code<TAB>text          (the area code as an integer: 10 for 010)
 //   cardtype  code<TAB>flag<TAB>text (code 0..255, flag 0|1: the key bytes)
 //   city      citycode<TAB>text      (0..1023; key {code>>8, code&0xFF})
