@@ -8,6 +8,7 @@
 
 // What the registry holds, read-only, for tests and fuzz checks; the
 // library itself goes through Registry.h only.
+// Threads: as Registry.h. What it hands out holds until the registry next changes.
 namespace registryview {
 
 // A single-table slot: pFile null while nothing is registered, and then

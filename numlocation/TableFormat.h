@@ -5,6 +5,7 @@
 
 // Layout of the number-location tables, shared by the lookups, the data
 // tool and the fuzz checks. No table has a header, a count or an end mark.
+// Threads: constants and pure functions only; any thread at any time.
 namespace tableformat {
 
 // Keyed text tables (area, card type, city): records of key, text, CR LF.

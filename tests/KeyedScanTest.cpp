@@ -1,7 +1,7 @@
 // The keyed scan skips records many bytes at a time, with SIMD on x86-64
 // and 64-bit words elsewhere, so each machine runs its own variant. Both are
-// held here against the plain byte-by-byte scan, over random regions dense
-// in CR, LF, zero and key bytes.
+// held here against the fuzz oracle's plain byte-by-byte scan, over random
+// regions dense in CR, LF, zero and key bytes.
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -11,32 +11,19 @@
 #include <gtest/gtest.h>
 
 #include "PhoneNumTool.h"
+#include "Reference.h"
 #include "TestFiles.h"
 
 namespace {
 
-// The record walk one byte at a time: key, text, then a stop where b[s] is
-// CR or b[s + 1] is LF; bytes past `got` read as zero.
-std::string ReferenceScan(const Bytes& region, int32_t length, const unsigned char* key, int32_t keySize) {
-  const int32_t got = std::min<int32_t>(length, static_cast<int32_t>(region.size()));
-  if (got <= 0) return "<null>";
-  std::vector<unsigned char> b(static_cast<size_t>(length) + 8, 0);
-  for (int32_t i = 0; i < got; ++i) b[i] = static_cast<unsigned char>(region[i]);
-  int32_t r = 0;
-  for (;;) {
-    bool match = true;
-    for (int32_t i = 0; i < keySize; ++i) match = match && b[r + i] == key[i];
-    if (match) {
-      int32_t e = r + keySize;
-      while (e < length && b[e] != '\r' && b[e] != '\n' && b[e] != 0) ++e;
-      return std::string(b.begin() + r + keySize, b.begin() + std::max(e, r + keySize));
-    }
-    int32_t s = r + keySize;
-    while (s < length && s < got && b[s] != '\r' && b[s + 1] != '\n') ++s;
-    if (s >= got) s = length;
-    if (s >= length - 2) return "<null>";
-    r = s + 2;
-  }
+// The plain byte-by-byte scan of the fuzz oracle over the same bytes of
+// the file; "<null>" when it finds nothing.
+std::string ReferenceScan(const Bytes& file, int32_t offset, int32_t length, const unsigned char* key,
+                          int32_t keySize) {
+  const ref::RegionBytes region(reinterpret_cast<const uint8_t*>(file.data()), file.size(), offset, length,
+                                ref::kKeyedPad);
+  std::string text;
+  return ref::ScanKeyed(region, key, keySize, &text) ? text : "<null>";
 }
 
 std::string Take(char* text) {
@@ -81,13 +68,13 @@ TEST(KeyedScanTest, WideSkipAgreesWithTheByteScan) {
     const int32_t offset = static_cast<int32_t>(c.at);
     for (const auto& key : keys) {
       EXPECT_EQ(Take(PhoneNumTool::GetCity(key, stream.get(), offset, c.length)),
-                ReferenceScan(c.region, c.length, key, 2))
+                ReferenceScan(file, offset, c.length, key, 2))
           << "case " << i << ", 2-byte key " << int{key[0]} << "," << int{key[1]};
       int32_t code = static_cast<int32_t>(static_cast<uint32_t>(key[0]) | (static_cast<uint32_t>(key[1]) << 8) |
                                           (static_cast<uint32_t>(key[2]) << 16) |
                                           (static_cast<uint32_t>(key[3]) << 24));
       EXPECT_EQ(Take(PhoneNumTool::GetCityByAreaCode(code, stream.get(), offset, c.length)),
-                ReferenceScan(c.region, c.length, key, 4))
+                ReferenceScan(file, offset, c.length, key, 4))
           << "case " << i << ", area code " << code;
     }
   }

@@ -60,8 +60,11 @@ public final class Dialmark {
      * The card type and the city of a mobile number, found by its 4th to 7th
      * digits in the haoduan table registered under {@code key}.
      *
-     * @return always two elements, never null: [card type, city]; each is the
-     *     empty string when it could not be found
+     * @return two elements, [card type, city]; each is the empty string when
+     *     it could not be found. Only when memory runs out while the strings
+     *     are made is there no array: the VM's OutOfMemoryError is thrown, or,
+     *     when it was the library that could not get memory to repair a
+     *     stored text, null is returned
      */
     public static synchronized native String[] seachMobileNumNative(String number, int key);
 
