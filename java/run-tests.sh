@@ -6,7 +6,7 @@
 # <libdir> holds libDialmark.so and libGlyphtone.so; <classes dir> (or a
 # colon-separated class path) holds the compiled Java classes and tests. Each
 # further argument selects a test class (last name part starts in upper case)
-# or a package.
+# or a package, or, as -Dname=value, sets a system property of the JVM.
 #
 # The JVM's standard error goes to a file whose path the tests get as the
 # system property native.log: the host log writes one line per call there,
@@ -45,8 +45,10 @@ if [ ! -f "$junit" ]; then
 fi
 
 selectors=()
+props=()
 for s in "$@"; do
   last=${s##*.}
+  case $s in -D*) props+=("$s"); continue ;; esac
   case $last in
     [A-Z]*) selectors+=(--select-class "$s") ;;
     *) selectors+=(--select-package "$s") ;;
@@ -68,7 +70,7 @@ if [ -n "${JAVA_TEST_PRELOAD:-}" ]; then preload=$JAVA_TEST_PRELOAD${preload:+:$
 launcher=("$java")
 if [ -n "$preload" ]; then launcher=(env "LD_PRELOAD=$preload" "$java"); fi
 
-"${launcher[@]}" -Xcheck:jni "-Djava.library.path=$libdir" "-Dnative.log=$err" "${extra[@]}" \
+"${launcher[@]}" -Xcheck:jni "-Djava.library.path=$libdir" "-Dnative.log=$err" "${props[@]}" "${extra[@]}" \
   -cp "$classes:$junit" org.junit.platform.console.ConsoleLauncher \
   --disable-banner --disable-ansi-colors --details=tree --fail-if-no-tests \
   "${selectors[@]}" >"$out" 2>>"$err"

@@ -103,6 +103,44 @@ bool IsMobileNumber(const std::string& text) {
   return true;
 }
 
+namespace {
+bool AllDigits(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool IsBareMobileNumber(const std::string& text) {
+  return text.size() == 11 && AllDigits(text) && text[0] == '1' && text[1] >= '3';
+}
+
+bool IsBareAreaCode(const std::string& text) {
+  if (!AllDigits(text) || text[0] != '0' || text.size() < 3) return false;
+  if (text[1] == '1') return text.size() == 3 && text[2] == '0';
+  if (text[1] == '2') return text.size() == 3;
+  return text.size() == 4 && text[1] >= '3';
+}
+
+std::string LookupRefusal(const std::string& number, LookupMode mode) {
+  const std::string quoted = "\"" + number + "\"";
+  switch (mode) {
+    case LookupMode::kMobile:
+      if (IsBareMobileNumber(number)) return "";
+      return quoted + " is not an 11-digit mobile number (such as 13800138000)";
+    case LookupMode::kAreaCode:
+      if (AllDigits(number)) return "";
+      return quoted + " is not made of ASCII digits only";
+    case LookupMode::kAuto:
+      break;
+  }
+  if (IsBareMobileNumber(number) || IsBareAreaCode(number)) return "";
+  return quoted + " is not a bare number: give an 11-digit mobile number (13800138000) or an area code (010, 0755); "
+         "numbers as people write them are read by the Java kit's NumberLocator";
+}
+
 NumberTables::NumberTables(const std::vector<TableRef>& tables) {
   Release();
   for (const TableRef& t : tables) {

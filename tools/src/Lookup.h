@@ -31,6 +31,20 @@ std::string QuoteJavaText(const char* text);
 // digits.
 bool IsMobileNumber(const std::string& text);
 
+// The numbers lookup takes as they stand, the same way the Java kit's
+// NumberLocator reads them: a mobile number is 11 ASCII digits, 1, then 3 to
+// 9, then nine more; an area code is 010, 020 to 029, or 0 and three digits,
+// the first of them 3 to 9. Anything else (+86 ..., 0755-1234 5678, 95588) the
+// kit reads with the numbering plan's rules; the tool refuses it instead of
+// answering for digits the library would take out of context.
+bool IsBareMobileNumber(const std::string& text);
+bool IsBareAreaCode(const std::string& text);
+// The refusal message for a NUMBER that lookup does not take, or "" when it
+// takes it: a bare number; with --mobile a bare mobile number; with
+// --area-code ASCII digits only (atoi reads them as the bridge does).
+enum class LookupMode { kAuto, kMobile, kAreaCode };
+std::string LookupRefusal(const std::string& number, LookupMode mode);
+
 // Registers the number tables with InitFileHandler, as the bridge does for
 // initFileHandlerNative, and releases them again on destruction.
 class NumberTables {

@@ -23,7 +23,7 @@ namespace {
 using namespace cd;
 
 // Exit codes: 0 fine, 1 a breach found by check (or a refused lookup
-// table), 2 wrong usage, 3 any other failure (unreadable file, bad source).
+// table or number), 2 wrong usage, 3 any other failure (unreadable file, bad source).
 constexpr int kExitBreach = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitFailure = 3;
@@ -122,11 +122,14 @@ const char kLookupHelp[] =
     "the Java side receives:\n"
     "  seachMobileNumNative(\"13800138000\", 138) = [\"中国移动\", \"北京市\"]\n"
     "  seachPhoneNumNative(\"010\") = \"北京市\"\n"
-    "A NUMBER of at least seven digits starting with 1 is a mobile number, looked\n"
-    "up in the haoduan table under its first three digits; anything else is an\n"
-    "area code (\"010\", \"0755\"). Not found is the empty string, as in Java.\n"
-    "--mobile KEY looks every NUMBER up as a mobile number in table KEY;\n"
-    "--area-code looks every NUMBER up as an area code.\n";
+    "A NUMBER is a bare number: 11 digits starting with 13 to 19 is a mobile number,\n"
+    "looked up in the haoduan table under its first three digits; 010, 020 to 029\n"
+    "or a 4-digit 0xxx is an area code. Any other NUMBER (+86 ..., 0755-1234 5678,\n"
+    "95588) is refused with a message and exit status 1: the Java kit's\n"
+    "NumberLocator reads numbers as people write them. Not found is the empty\n"
+    "string, as in Java.\n"
+    "--mobile KEY looks every NUMBER (a bare mobile number) up in table KEY;\n"
+    "--area-code looks every NUMBER (ASCII digits) up as an area code.\n";
 
 const char kPinyinHelp[] =
     "usage: contactdata pinyin [--bundle BUNDLE [--manifest M] | --dict FILE\n"
@@ -403,10 +406,24 @@ int CmdLookup(int argc, char** argv) {
     tables = BundleTables(a);
   }
   NumberTables numbers(tables);
+  const LookupMode mode =
+      a.Has("--mobile") ? LookupMode::kMobile : a.Flag("--area-code") ? LookupMode::kAreaCode : LookupMode::kAuto;
+  int status = 0;
   for (const std::string& number : a.positional) {
+    std::string refusal = LookupRefusal(number, mode);
+    if (!refusal.empty()) {
+      std::fprintf(stderr, "contactdata lookup: %s\n", refusal.c_str());
+      status = kExitBreach;
+      continue;
+    }
     std::string line;
     if (a.Has("--mobile")) {
-      line = numbers.LookupMobile(number, static_cast<int32_t>(OptionNumber(a, "--mobile", 0, INT32_MIN, INT32_MAX)));
+      int32_t key = static_cast<int32_t>(OptionNumber(a, "--mobile", 0, INT32_MIN, INT32_MAX));
+      if (key != std::atoi(number.substr(0, 3).c_str())) {
+        std::fprintf(stderr, "contactdata lookup: warning: table %d is not the table of %s (its first three digits)\n",
+                     key, number.c_str());
+      }
+      line = numbers.LookupMobile(number, key);
     } else if (a.Flag("--area-code")) {
       line = numbers.LookupArea(number);
     } else {
@@ -414,7 +431,7 @@ int CmdLookup(int argc, char** argv) {
     }
     std::printf("%s\n", line.c_str());
   }
-  return 0;
+  return status;
 }
 
 int32_t ParseCodeArg(const std::string& s) {

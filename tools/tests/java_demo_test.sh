@@ -12,7 +12,8 @@ bundle=$work/contactdata.bin
 "$tool" bundle --sources "$data" -o "$bundle" >/dev/null
 "$javac" -Xlint:all -Werror -encoding UTF-8 -d "$work/classes" $(find "$jroot/src" "$jroot/demo" -name '*.java' | sort)
 
-numbers=(13800138000 010 0755 021 17001234567 19212345678 14912345678 12 1380013)
+# Bare numbers only: the tool refuses any other form (the kit reads those).
+numbers=(13800138000 010 0755 021 17001234567 19212345678 14912345678)
 texts=(中重庆行得 U+3402 U+3400 U+4DFF x)
 { "$tool" lookup --bundle "$bundle" "${numbers[@]}"; "$tool" pinyin --bundle "$bundle" "${texts[@]}"; } >"$work/tool.txt"
 expect_grep "the tool sees a gap as null" 'GetPinyinStr(0x3402) 㐂 = [null]' "$work/tool.txt"

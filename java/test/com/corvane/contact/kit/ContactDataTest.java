@@ -1,0 +1,152 @@
+package com.corvane.contact.kit;
+
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import com.corvane.contact.testsupport.OpenDescriptors;
+import com.corvane.contact.util.ContactData;
+import com.corvane.contact.util.phonenuminfo.Dialmark;
+import com.corvane.contact.util.phonenuminfo.NumberLocator;
+import com.corvane.contact.util.pinyinlib.Glyphtone;
+import java.io.FileDescriptor;
+import java.io.FileInputStream;
+import java.io.IOException;
+import java.io.StringReader;
+import java.nio.ByteBuffer;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.Arrays;
+import java.util.Locale;
+import java.util.stream.Collectors;
+import java.util.stream.Stream;
+import java.util.zip.CRC32;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.BeforeEach;
+import org.junit.jupiter.api.DynamicTest;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.TestFactory;
+import org.junit.jupiter.api.io.TempDir;
+
+/** Registration of a whole bundle through its manifest, and every way it is refused. */
+class ContactDataTest {
+    static final int START = 4099;
+    @TempDir static Path dir;
+    static Path container;
+    static byte[] bundle;
+
+    @BeforeAll
+    static void writeContainer() throws IOException {
+        bundle = Files.readAllBytes(DefaultData.bundle());
+        byte[] apk = new byte[START + bundle.length + 7];
+        Arrays.fill(apk, (byte) 'A');
+        System.arraycopy(bundle, 0, apk, START, bundle.length);
+        container = Files.write(dir.resolve("app.apk"), apk);
+    }
+
+    @BeforeEach
+    @AfterEach
+    void nothingRegistered() {
+        ContactData.release();
+    }
+
+    static long crc(byte[] bytes) {
+        CRC32 c = new CRC32();
+        c.update(bytes);
+        return c.getValue();
+    }
+
+    /** The manifest with the given identity line right after its header (any identity line it had removed). */
+    static String withIdentity(String identity) {
+        String[] lines = DefaultData.manifestText().split("\n");
+        String rest = Stream.of(lines).skip(1).filter(l -> !l.startsWith("# bundle ")).collect(Collectors.joining("\n"));
+        return lines[0] + "\n" + (identity == null ? "" : identity + "\n") + rest + "\n";
+    }
+
+    static String identity(long size, long crc) {
+        return String.format(Locale.ROOT, "# bundle size=%d crc32=%08x", size, crc);
+    }
+
+    static void register(Path file, long start, String manifest) throws IOException {
+        try (FileInputStream in = new FileInputStream(file.toFile())) {
+            ContactData.register(in.getFD(), start, new StringReader(manifest));
+        }
+    }
+
+    static void assertNothingRegistered() {
+        assertEquals("", Dialmark.seachPhoneNumNative("010"));
+        assertArrayEquals(new String[] {"", ""}, Dialmark.seachMobileNumNative("13800138000", 138));
+        assertArrayEquals(new String[] {Glyphtone.NOT_INITIALISED}, Glyphtone.GetPinyinStr('中'));
+    }
+
+    @Test
+    void registersTheBundleInsideALargerFileAndLeavesTheDescriptorAsItWas() throws IOException {
+        long descriptors = OpenDescriptors.count();
+        for (String identity : new String[] {null, identity(bundle.length, crc(bundle))}) {
+            try (FileInputStream in = new FileInputStream(container.toFile())) {
+                assertEquals(10, in.read(new byte[10]));
+                // The check reads positionally: a refused bundle leaves the shared position alone.
+                assertThrows(IOException.class, () -> ContactData.register(in.getFD(), START,
+                        new StringReader(withIdentity(identity(bundle.length, crc(bundle) ^ 1)))));
+                assertEquals(10, in.getChannel().position(), "the shared file position");
+                ContactData.register(in.getFD(), START, new StringReader(withIdentity(identity)));
+                assertEquals(1, in.getChannel().read(ByteBuffer.allocate(1), 0), "the descriptor is still open");
+            }
+            assertEquals("北京市", NumberLocator.locate("+86 138 0013 8000").place());
+            assertEquals("广东省深圳市", Dialmark.seachPhoneNumNative("0755"));
+            assertEquals("zhōng", Glyphtone.GetPinyinStr('中')[0]);
+            // Registering again replaces what was there instead of being refused.
+            register(container, START, withIdentity(identity));
+            assertEquals("北京市", Dialmark.seachPhoneNumNative("010"));
+        }
+        ContactData.release();
+        assertNothingRegistered();
+        assertEquals(descriptors, OpenDescriptors.count(), "descriptors left open");
+    }
+
+    @TestFactory
+    Stream<DynamicTest> refusalsNameTheirCauseAndLeaveNothingRegistered() {
+        long size = bundle.length;
+        long crc = crc(bundle);
+        String plain = withIdentity(null);
+        int lines = plain.split("\n").length;
+        Object[][] cases = {
+            {"another CRC", withIdentity(identity(size, crc ^ 1)), "the bundle's CRC-32 is"},
+            {"longer than the file", withIdentity(identity(size + 1, crc)), "the bundle has " + size + " bytes"},
+            {"shorter than its tables", withIdentity(identity(size - 1, crc)), "lies outside the bundle's"},
+            {"identity in upper case", withIdentity(String.format("# bundle size=%d crc32=%08X", size, crc | 0xA)),
+                "line 2: malformed bundle identity"},
+            {"identity without size", withIdentity("# bundle crc32=00000000"), "malformed bundle identity"},
+            {"three fields", plain + "area\t0\t0\n", "manifest line " + (lines + 1) + ": expected kind"},
+            {"unknown kind", plain + "surname\t0\t0\t10\n", "unknown kind \"surname\""},
+            {"key not a number", plain + "haoduan\t13x\t0\t10\n", "the key is not an int"},
+            {"negative offset", plain + "area\t0\t-5\t10\n", "the offset and length"},
+            // Every table before it was registered, the dictionary included: all released again.
+            {"a kind twice", plain + "area\t0\t0\t10\n", "the area table (manifest line " + (lines + 1) + ") was refused: 100"},
+            {"area beyond the int range", plain.replaceFirst("\narea\t0\t0\t", "\narea\t0\t3000000000\t"),
+                "the area table (manifest line 3) was refused: 100"},
+            {"dictionary beyond 2 GiB", plain + "pinyin\t0\t3000000000\t10\n", "beyond 2 GiB"},
+        };
+        return Stream.of(cases).map(c -> DynamicTest.dynamicTest((String) c[0], () -> {
+            IOException e = assertThrows(IOException.class, () -> register(DefaultData.bundle(), 0, (String) c[1]));
+            assertTrue(e.getMessage().contains((String) c[2]), e.getMessage());
+            assertNothingRegistered();
+        }));
+    }
+
+    @Test
+    void refusesWhatIsNoDescriptorOrNoManifest() {
+        IOException noFd = assertThrows(IOException.class,
+                () -> ContactData.register(new FileDescriptor(), 0, new StringReader(withIdentity(null))));
+        assertEquals("no open file descriptor", noFd.getMessage());
+        assertThrows(IOException.class, () -> ContactData.register(null, 0, new StringReader("")));
+        assertThrows(IOException.class, () -> {
+            try (FileInputStream in = new FileInputStream(container.toFile())) {
+                ContactData.register(in.getFD(), 0, null);
+            }
+        });
+        assertNothingRegistered();
+    }
+}
