@@ -1,8 +1,5 @@
 #include "PhoneNumTool.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -12,6 +9,7 @@
 
 #include "Coding.h"
 #include "Digits.h"
+#include "ReadAt.h"
 #include "TableFormat.h"
 
 MemBuff mBuff;
@@ -27,31 +25,9 @@ using tableformat::kRecordSize;
 
 constexpr int32_t kMobileInitSize = 51200;
 
-// One seek and one read of the region. The registry's streams are
-// unbuffered, so on a stream with a descriptor this is what fseek + fread
-// do, without the stream layer's locking and dispatch around the two system
-// calls. A failed seek reads nothing: it would leave the shared file
-// position wherever it is.
-int32_t ReadAt(FILE* stream, int32_t offset, unsigned char* buf, int32_t length) {
-  const int fd = fileno(stream);
-  if (fd < 0) {
-    if (fseek(stream, offset, SEEK_SET) != 0) return 0;
-    return static_cast<int32_t>(fread(buf, 1, static_cast<size_t>(length), stream));
-  }
-  if (lseek(fd, offset, SEEK_SET) < 0) return 0;
-  int32_t done = 0;
-  while (done < length) {
-    const ssize_t n = read(fd, buf + done, static_cast<size_t>(length - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<int32_t>(n);
-  }
-  return done;
-}
-
 // Reads up to `length` bytes of the region into mBuff, which is asked for
 // length + pad bytes. Returns the number of bytes read, 0 for none: a null
-// stream, a negative length, no buffer, a failed seek or an empty read.
+// stream, a negative length, no buffer, a negative offset or an empty read.
 // Bytes past the read count are not cleared here; readers treat every byte
 // at or past it as zero.
 int32_t ReadRegion(FILE* stream, int32_t offset, int32_t length, int32_t pad, unsigned char** out) {

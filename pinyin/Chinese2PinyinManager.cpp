@@ -11,6 +11,7 @@
 
 #include "Coding.h"
 #include "PinyinDict.h"
+#include "ReadAt.h"
 
 using namespace pinyindict;
 
@@ -20,12 +21,6 @@ namespace {
 
 const char kTag[] = "Glyphtone_Native";
 constexpr int32_t kInitBuffSize = 10240;
-
-// Reads one little-endian int32; 0 when the stream holds fewer than 4 bytes.
-int32_t ReadInt32(FILE* stream) {
-  unsigned char b[4];
-  return fread(b, 1, sizeof(b), stream) == sizeof(b) ? DecodeFixed32LE(b) : 0;
-}
 
 // A section length that is negative or beyond int32 means "no data".
 int32_t SectionLength(int64_t end, int32_t offset) {
@@ -55,12 +50,14 @@ int Chinese2PinyinManager::Init(FILE* stream, int32_t offset, int32_t length) {
   struct stat st {};
   if (fstat(fileno(stream), &st) == 0 && S_ISREG(st.st_mode)) mStreamSize = st.st_size;
 
-  // A failed seek reads nothing: the version stays 0 and is rejected.
-  if (fseek(stream, offset, SEEK_SET) != 0) return -1;
-  int32_t version = ReadInt32(stream);
+  // Fields the read did not deliver stay 0; a negative offset reads nothing,
+  // so the version is 0 and rejected.
+  unsigned char header[kHeaderSize];
+  const int32_t got = ReadAt(stream, offset, header, kHeaderSize);
+  const int32_t version = got >= 4 ? DecodeFixed32LE(header) : 0;
   if (version != kVersion) return -1;
-  mBaseCode = ReadInt32(stream);
-  mSectionCount = ReadInt32(stream);
+  mBaseCode = got >= 8 ? DecodeFixed32LE(header + 4) : 0;
+  mSectionCount = got >= 12 ? DecodeFixed32LE(header + 8) : 0;
   if (mSectionCount < kMinSections || mSectionCount > kMaxSections) return -1;
 
   Section* sections = new (std::nothrow) Section[mSectionCount]();
@@ -69,8 +66,8 @@ int Chinese2PinyinManager::Init(FILE* stream, int32_t offset, int32_t length) {
   mBuff.mInitSize = kInitBuffSize;
   const int32_t indexSize = kIndexEntrySize * mSectionCount;
   unsigned char* buf = mBuff.GetBuff(indexSize);
-  size_t numRead = buf != nullptr ? fread(buf, 1, static_cast<size_t>(indexSize), stream) : 0;
-  PaserHeadBuff(buf, static_cast<int32_t>(numRead), pSections, mSectionCount);
+  const int32_t numRead = ReadAt(stream, static_cast<int64_t>(offset) + kHeaderSize, buf, indexSize);
+  PaserHeadBuff(buf, numRead, pSections, mSectionCount);
   BuildIndex();
   __android_log_print(ANDROID_LOG_INFO, kTag, "Init out");
   return mSectionCount;
@@ -137,7 +134,7 @@ int Chinese2PinyinManager::LoadSection(Section* section) {
   // Bytes worth reading: the section length, cut to what the stream holds.
   const int64_t start = static_cast<int64_t>(mDataOffset) + section->mOffset;
   int64_t want = section->mLength;
-  if (start < 0 || start > LONG_MAX) want = 0;
+  if (start < 0) want = 0;
   if (mStreamSize >= 0 && want > mStreamSize - start) want = mStreamSize - start;
   if (want < kSectionHeaderSize) want = 0;
 
@@ -153,9 +150,8 @@ int Chinese2PinyinManager::LoadSection(Section* section) {
 
   unsigned char* buf = mBuff.GetBuff(static_cast<int32_t>(want));
   if (buf == nullptr) return 1;
-  if (fseek(pFile, static_cast<long>(start), SEEK_SET) != 0) return 1;
-  size_t got = fread(buf, 1, static_cast<size_t>(want), pFile);
-  return PaserSectionBuff(buf, static_cast<int32_t>(got), section);
+  const int32_t got = ReadAt(pFile, start, buf, static_cast<int32_t>(want));
+  return PaserSectionBuff(buf, got, section);
 }
 
 int Chinese2PinyinManager::PaserSectionBuff(const unsigned char* bytes, int32_t length, Section* section) const {

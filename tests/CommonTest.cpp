@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <climits>
 #include <cstring>
 #include <string>
@@ -8,6 +10,8 @@
 #include "Digits.h"
 #include "MemBuff.h"
 #include "Mutf8.h"
+#include "ReadAt.h"
+#include "TestFiles.h"
 
 TEST(MemBuffTest, FirstAllocationTakesAtLeastInitSizeAndGrowsExactly) {
   MemBuff b;
@@ -179,4 +183,41 @@ TEST(Mutf8Test, EveryCodePointEncodesAndDecodesBack) {
       ASSERT_NE(b[i], 0) << cp;
     }
   }
+}
+
+TEST(ReadAtTest, ReadsAtTheOffsetWithoutUsingOrMovingTheFilePosition) {
+  TempFile f("0123456789");
+  const int fd = f.OpenFd();
+  FILE* s = fdopen(dup(fd), "rb");
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(lseek(fd, 7, SEEK_SET), 7);  // the app's position, shared with the duplicate
+  struct Case {
+    int64_t offset;
+    int32_t length;
+    std::string bytes;
+  } cases[] = {
+      {2, 3, "234"}, {8, 5, "89"}, {10, 1, ""}, {-1, 3, ""}, {0, 0, ""}, {INT64_MAX, 1, ""},
+  };
+  for (const Case& c : cases) {
+    unsigned char buf[16] = {};
+    const int32_t got = ReadAt(s, c.offset, buf, c.length);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), static_cast<size_t>(got > 0 ? got : 0)), c.bytes)
+        << c.offset;
+    EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 7) << c.offset;
+  }
+  std::fclose(s);
+  close(fd);
+}
+
+TEST(ReadAtTest, StreamsWithoutADescriptorAreReadThroughTheStream) {
+  char bytes[] = "abcdef";
+  FILE* s = fmemopen(bytes, 6, "rb");
+  ASSERT_NE(s, nullptr);
+  ASSERT_LT(fileno(s), 0);
+  unsigned char buf[8] = {};
+  EXPECT_EQ(ReadAt(s, 4, buf, 8), 2);
+  EXPECT_EQ(std::memcmp(buf, "ef", 2), 0);
+  ASSERT_EQ(fseek(s, 0, SEEK_SET), 0);
+  EXPECT_EQ(ReadAt(s, -1, buf, 2), 0);  // a negative offset reads nothing, not from the current position
+  std::fclose(s);
 }

@@ -37,8 +37,10 @@ public final class Dialmark {
     /**
      * Registers one table: the region [offset, offset + length) of the open
      * file {@code fd}. The library duplicates the descriptor, so the caller may
-     * close its own as soon as this returns; reads through the duplicate move
-     * the shared file position.
+     * close its own as soon as this returns. Every read is made at an explicit
+     * offset and neither uses nor moves the file position that the duplicate
+     * shares with {@code fd}: the same descriptor may be registered with
+     * {@code Glyphtone} too, and the app may go on reading it, from any thread.
      *
      * @param kind 0 area, 1 card type, 2 city, 3 haoduan
      * @param key the key a haoduan table is found by; ignored for other kinds

@@ -29,7 +29,10 @@ public final class Glyphtone {
     /**
      * Loads the dictionary in the region [offset, offset + length) of the open
      * file {@code fd}; the library duplicates the descriptor, so the caller may
-     * close its own afterwards. While a dictionary is loaded, further calls
+     * close its own afterwards. Reads are made at explicit offsets and never
+     * through the file position the duplicate shares with {@code fd}, so the
+     * descriptor may be shared with {@code Dialmark} and with the app's own
+     * reads, on any threads. While a dictionary is loaded, further calls
      * change nothing: call {@link #Release} first to load another.
      *
      * @return 0 when a dictionary is loaded and accepted; -1 when {@code fd}

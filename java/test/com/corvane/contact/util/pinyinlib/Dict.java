@@ -6,29 +6,29 @@ import java.util.ArrayList;
 import java.util.List;
 
 /** Lays out pinyin dictionaries: header, section index, then each section's data. */
-final class Dict {
+public final class Dict {
     private final int baseCode;
     private final List<Integer> firstCodes = new ArrayList<>();
     private final List<List<byte[][]>> sections = new ArrayList<>();
 
-    Dict(int baseCode) {
+    public Dict(int baseCode) {
         this.baseCode = baseCode;
     }
 
     /** A section holding one entry per code from firstCode on, each the list of its stored readings. */
-    Dict section(int firstCode, List<byte[][]> entries) {
+    public Dict section(int firstCode, List<byte[][]> entries) {
         firstCodes.add(firstCode);
         sections.add(entries);
         return this;
     }
 
-    static byte[][] readings(String... texts) {
+    public static byte[][] readings(String... texts) {
         byte[][] r = new byte[texts.length][];
         for (int i = 0; i < texts.length; i++) r[i] = texts[i].getBytes(StandardCharsets.UTF_8);
         return r;
     }
 
-    byte[] build() {
+    public byte[] build() {
         int count = sections.size();
         List<byte[]> data = new ArrayList<>();
         for (int s = 0; s < count; s++) {
