@@ -133,10 +133,13 @@ struct Reading {
 // The dictionary at `offset` of a file of `size` bytes, region length
 // `length`, taken apart as the manager does: whole index entries only, each
 // section cut to the file and to its character count, an entry that runs
-// past its section's bytes ending the section.
+// past its section's bytes ending the section. Lookups load sections in the
+// order the manager does, so that a section whose bytes would take the
+// loaded total past the region length is empty here too.
 class Dictionary {
  public:
-  Dictionary(const uint8_t* file, size_t size, int32_t offset, int32_t length) : file_(file), size_(size) {
+  Dictionary(const uint8_t* file, size_t size, int32_t offset, int32_t length)
+      : file_(file), size_(size), length_(length) {
     if (offset < 0) return;
     const int32_t version = Int32At(offset);
     const int32_t count = Int32At(static_cast<int64_t>(offset) + 8);
@@ -170,9 +173,9 @@ class Dictionary {
   int32_t Last(size_t i) const { return sections_[i].last; }
 
   // The readings of `code`; false when the manager finds nothing.
-  bool Lookup(int32_t code, std::vector<Reading>* out) const {
+  bool Lookup(int32_t code, std::vector<Reading>* out) {
     if (!accepted_) return false;
-    for (const Section& s : sections_) {
+    for (Section& s : sections_) {
       if (s.first <= code && code <= s.last) return Entry(s, static_cast<int64_t>(code) - s.first, out);
     }
     return false;
@@ -182,6 +185,7 @@ class Dictionary {
   struct Section {
     int32_t count = 0, first = 1, last = 0, offset = 0;
     int64_t length = -1, start = 0;
+    bool loaded = false, overBudget = false;
   };
 
   int32_t Int32At(int64_t at) const {
@@ -191,11 +195,17 @@ class Dictionary {
     return static_cast<int32_t>(v);
   }
 
-  bool Entry(const Section& s, int64_t position, std::vector<Reading>* out) const {
+  bool Entry(Section& s, int64_t position, std::vector<Reading>* out) {
     int64_t want = s.length;
     if (s.start < 0) want = 0;
     if (want > static_cast<int64_t>(size_) - s.start) want = static_cast<int64_t>(size_) - s.start;
     if (want < 6) return false;
+    if (!s.loaded) {
+      s.loaded = true;
+      s.overBudget = loadedBytes_ + want > length_;
+      if (!s.overBudget) loadedBytes_ += want;
+    }
+    if (s.overBudget) return false;
     const int64_t records = std::min<int64_t>((want - 6) / 3, s.count);
     if (position < 0 || position >= records) return false;
     const uint8_t* b = file_ + s.start;
@@ -227,6 +237,8 @@ class Dictionary {
 
   const uint8_t* file_;
   size_t size_;
+  int64_t length_;
+  int64_t loadedBytes_ = 0;
   bool accepted_ = false;
   int32_t base_ = 0;
   std::vector<Section> sections_;

@@ -36,7 +36,7 @@ void CheckReadings(const PinyinNode* head) {
   }
 }
 
-void Lookup(Chinese2PinyinManager* manager, const ref::Dictionary& dict, int64_t code) {
+void Lookup(Chinese2PinyinManager* manager, ref::Dictionary& dict, int64_t code) {
   if (code < INT32_MIN || code > INT32_MAX) return;
   const PinyinNode* head = manager->GetPinyin(static_cast<int32_t>(code));
   CheckReadings(head);
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Chinese2PinyinManager* manager = Chinese2PinyinManager::Instance(stream, r.offset, r.length);
   FUZZ_CHECK(manager != nullptr && manager == Chinese2PinyinManager::sInstance);
-  const ref::Dictionary dict(file, fileSize, r.offset, r.length);
+  ref::Dictionary dict(file, fileSize, r.offset, r.length);
   FUZZ_CHECK(manager->Accepted() == dict.Accepted());
 
   // A second Instance keeps the first dictionary and leaves its stream alone.

@@ -137,21 +137,39 @@ int Chinese2PinyinManager::LoadSection(Section* section) {
   if (start < 0) want = 0;
   if (mStreamSize >= 0 && want > mStreamSize - start) want = mStreamSize - start;
   if (want < kSectionHeaderSize) want = 0;
+  // Sections of a valid dictionary lie side by side inside the region, so
+  // their bytes together never exceed its length. Sections whose data
+  // overlap could otherwise parse the same bytes again and again.
+  if (want > 0 && mLoadedBytes + want > mDataSize) {
+    __android_log_print(ANDROID_LOG_ERROR, kTag,
+                        "section %d left empty: its %lld bytes would bring the loaded sections past the %d bytes "
+                        "of the dictionary",
+                        static_cast<int>(section - pSections), static_cast<long long>(want), mDataSize);
+    want = 0;
+  }
 
   // Each entry takes at least 3 bytes, so no more records than that can be filled.
   int64_t records = want > 0 ? (want - kSectionHeaderSize) / kEntryHeadSize : 0;
   if (records > section->mHanziCount) records = section->mHanziCount;
   if (records < 0) records = 0;
-  // Set before the read: the section counts as loaded whatever the read yields.
-  section->pHanzis = new (std::nothrow) Hanzi[records]();
-  if (section->pHanzis == nullptr) return 0;
+  // Out of memory, the section stays unloaded and the next lookup tries it
+  // again: a shortage that passes must not leave its codes unfound.
+  unsigned char* buf = want > 0 ? mBuff.GetBuff(static_cast<int32_t>(want)) : nullptr;
+  if (want > 0 && buf == nullptr) return 0;
+  Hanzi* hanzis = new (std::nothrow) Hanzi[records]();
+  if (hanzis == nullptr) return 0;
+  // Loaded before the read: a read that fails or comes up short leaves the
+  // section empty or partial until Release, and it is never read again.
+  section->pHanzis = hanzis;
   section->mLoadedCount = static_cast<int32_t>(records);
   if (want == 0) return 1;
-
-  unsigned char* buf = mBuff.GetBuff(static_cast<int32_t>(want));
-  if (buf == nullptr) return 1;
   const int32_t got = ReadAt(pFile, start, buf, static_cast<int32_t>(want));
-  return PaserSectionBuff(buf, got, section);
+  if (PaserSectionBuff(buf, got, section) == 0) {
+    FreeSection(section);  // none of a half-built section is ever presented
+    return 0;
+  }
+  mLoadedBytes += want;
+  return 1;
 }
 
 int Chinese2PinyinManager::PaserSectionBuff(const unsigned char* bytes, int32_t length, Section* section) const {
@@ -174,7 +192,7 @@ int Chinese2PinyinManager::PaserSectionBuff(const unsigned char* bytes, int32_t 
     // cppcheck 2.10 misreads new (std::nothrow) T{...} as an unused allocation.
     // cppcheck-suppress [unreadVariable, unusedAllocatedMemory]
     PinyinNode* head = new (std::nothrow) PinyinNode{nullptr, nullptr};
-    if (head == nullptr) break;
+    if (head == nullptr) return 0;
     hanzi.pPinyin = head;
     int32_t at = cursor + kEntryHeadSize;
     for (int32_t i = 0; i < count; ++i) {
@@ -186,7 +204,7 @@ int Chinese2PinyinManager::PaserSectionBuff(const unsigned char* bytes, int32_t 
       if (text != nullptr && !first) node = new (std::nothrow) PinyinNode{text, head->pNext};
       if (text == nullptr || (!first && node == nullptr)) {
         delete[] text;
-        return 1;
+        return 0;
       }
       std::memcpy(text, bytes + at + 1, static_cast<size_t>(len));
       text[len] = '\0';
@@ -223,6 +241,7 @@ void Chinese2PinyinManager::FreeSection(Section* section) {
   for (int32_t i = 0; i < section->mLoadedCount; ++i) FreeHanzi(&section->pHanzis[i]);
   delete[] section->pHanzis;
   section->pHanzis = nullptr;
+  section->mLoadedCount = 0;
 }
 
 void Chinese2PinyinManager::FreeHanzi(Hanzi* hanzi) {

@@ -39,6 +39,7 @@ class Chinese2PinyinManager {
   int32_t mSectionCount = 0;
   MemBuff mBuff;
   int64_t mStreamSize = -1;  // bytes in the stream, -1 when unknown; bounds section reads
+  int64_t mLoadedBytes = 0;  // section bytes parsed so far; never above mDataSize
 
   // Direct index from a code to the section that answers it (the first in
   // index order whose range holds it), built by Init. Codes from mIndexFirst
@@ -70,7 +71,10 @@ class Chinese2PinyinManager {
   [[nodiscard]] bool Accepted() const { return pSections != nullptr; }
 
   int PaserHeadBuff(const unsigned char* bytes, int32_t numRead, Section* sections, int32_t count);
+  // 1 when the section is loaded (possibly empty), 0 when memory ran out
+  // and it stays unloaded.
   int LoadSection(Section* section);
+  // 1, or 0 when memory ran out part way (the caller drops the section).
   int PaserSectionBuff(const unsigned char* bytes, int32_t length, Section* section) const;
   PinyinNode* SearchPyInSection(Section* section, int32_t code);
   bool BuildIndex();

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "Chinese2PinyinManager.h"
+#include "FailingAlloc.h"
+#include "LogCapture.h"
 #include "TestFiles.h"
 
 namespace {
@@ -105,13 +107,13 @@ class PinyinManagerTest : public ::testing::Test {
   // Loads `dict` placed at offset 17 of a larger file; returns the log lines.
   std::string Load(const Bytes& dict, int32_t length = -1) {
     file_.reset(new TempFile(Junk(17) + dict + Junk(5)));
-    ::testing::internal::CaptureStderr();
     mgr_ = Chinese2PinyinManager::Instance(file_->OpenStream(), 17,
                                            length >= 0 ? length : static_cast<int32_t>(dict.size()));
-    return ::testing::internal::GetCapturedStderr();
+    return log_.Take();
   }
   std::optional<Readings> Get(int32_t code) { return List(mgr_->GetPinyin(code)); }
 
+  LogCapture log_;
   std::unique_ptr<TempFile> file_;
   Chinese2PinyinManager* mgr_ = nullptr;
 };
@@ -165,9 +167,7 @@ TEST_F(PinyinManagerTest, FailedSeekRejectsTheDictionary) {
   TempFile f(Bytes(reinterpret_cast<const char*>(kExample), sizeof(kExample)));
   FILE* s = f.OpenStream();
   ASSERT_EQ(fseek(s, 0, SEEK_SET), 0);  // a position where a valid header sits
-  ::testing::internal::CaptureStderr();
   mgr_ = Chinese2PinyinManager::Instance(s, -8, sizeof(kExample));
-  ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(mgr_->Accepted());
 }
 
@@ -208,9 +208,7 @@ TEST_F(PinyinManagerTest, SectionsAreReadOnceOnFirstUse) {
   CountingStream cs(Junk(4) + Dictionary(0x8000, {{0x8000, 0x8001, {{"a"}, {"b"}}}, {0x8100, 0x8100, {{"c"}}}}));
   struct stat st;
   ASSERT_EQ(stat(cs.file.path().c_str(), &st), 0);
-  ::testing::internal::CaptureStderr();
   mgr_ = Chinese2PinyinManager::Instance(cs.stream, 4, static_cast<int32_t>(st.st_size - 4));
-  ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(cs.bytes, 12 + 2 * 20);  // the header and the index only
   EXPECT_EQ(Get(0x8001), (Readings{"b"}));
   const long first = 6 + 2 * 5;
@@ -289,4 +287,66 @@ TEST_F(PinyinManagerTest, MalformedSectionsParseOnlyWhatIsThere) {
   Load(twoSections.substr(0, 12 + 20 + 10), 200);
   EXPECT_EQ(Get(0xA001), std::nullopt);
   EXPECT_EQ(Get(0), std::nullopt);
+}
+
+TEST_F(PinyinManagerTest, OverlappingSectionDataLoadsNoMoreBytesThanTheRegionHolds) {
+  // Six index entries alternating between two data offsets: every entry at
+  // the first spans the same 210 bytes up to the second, which is where the
+  // entries in between begin and end at once (a negative length).
+  const int32_t base = 0xC000;
+  const int32_t first = 12 + 6 * 20;
+  const Bytes shared = Bytes(6, '\0') + Entry(base, base, {std::string(200, 'a')});
+  const Bytes last = Bytes(6, '\0') + Entry(base, base + 0x50, {"last"});
+  const int32_t second = first + static_cast<int32_t>(shared.size());
+  Bytes dict = Le32(1) + Le32(base) + Le32(6);
+  for (int32_t i = 0; i < 6; ++i) dict += Le32(0) + Le32(1) + Le32(base + 0x10 * i) + Le32(base + 0x10 * i) + Le32(i % 2 == 0 ? first : second);
+  dict += shared + last;
+  Load(dict);
+
+  EXPECT_EQ(Get(base), (Readings{std::string(200, 'a')}));
+  EXPECT_EQ(log_.Take(), "");
+  EXPECT_EQ(Get(base + 0x20), std::nullopt);  // 420 section bytes would exceed the 356 of the region
+  EXPECT_EQ(log_.Take(),
+            "E/Glyphtone_Native: section 2 left empty: its 210 bytes would bring the loaded sections past the 356 "
+            "bytes of the dictionary\n");
+  EXPECT_EQ(Get(base + 0x20), std::nullopt);  // and stays empty
+  EXPECT_EQ(Get(base + 0x40), std::nullopt);
+  EXPECT_EQ(Get(base + 0x10), std::nullopt);  // a negative length: no data, nothing charged
+  EXPECT_EQ(Get(base + 0x50), (Readings{"last"}));
+  EXPECT_EQ(mgr_->mLoadedBytes, 210 + static_cast<int64_t>(last.size()));
+  EXPECT_EQ(log_.Take(),
+            "E/Glyphtone_Native: section 4 left empty: its 210 bytes would bring the loaded sections past the 356 "
+            "bytes of the dictionary\n");
+}
+
+TEST_F(PinyinManagerTest, AllocationFailureDropsTheSectionWholeAndALaterLookupTriesAgain) {
+  // The long reading makes the section most of the region: were a dropped
+  // parse still counted, its second parse would not fit.
+  const std::string longText(250, 'x');
+  const Bytes dict = Dictionary(0xB000, {{0xB000, 0xB003, {{"chè", "shè", "dié"}, {longText}, {}, {"a", "b"}}},
+                                         {0xB100, 0xB100, {{"other"}}}});
+  Load(dict);
+  long failures = 0;
+  for (long n = 0;; ++n) {
+    FailNothrowAllocation(n);  // each allocation of the section's load in turn
+    const std::optional<Readings> got = Get(0xB001);
+    const bool failed = AllocationFailed();
+    StopFailingAllocations();
+    if (!failed) {
+      EXPECT_EQ(got, (Readings{longText}));
+      break;
+    }
+    ++failures;
+    EXPECT_EQ(got, std::nullopt) << n;
+    EXPECT_EQ(mgr_->pSections[0].pHanzis, nullptr) << n;  // nothing half-built kept
+    EXPECT_EQ(mgr_->mLoadedBytes, 0) << n;
+    EXPECT_EQ(Get(0xB000), (Readings{"chè", "dié", "shè"})) << n;
+    EXPECT_EQ(Get(0xB001), (Readings{longText})) << n;
+    EXPECT_EQ(Get(0xB002), (Readings{"<null>"})) << n;
+    EXPECT_EQ(Get(0xB003), (Readings{"a", "b"})) << n;
+    EXPECT_EQ(Get(0xB100), (Readings{"other"})) << n;
+    mgr_->Release();
+    Load(dict);
+  }
+  EXPECT_EQ(failures, 14);  // the record array, 7 nodes and 6 texts: every allocation of the load
 }
