@@ -18,7 +18,7 @@ namespace {
 
 // The plain byte-by-byte scan of the fuzz oracle over the same bytes of
 // the file; "<null>" when it finds nothing.
-std::string ReferenceScan(const Bytes& file, int32_t offset, int32_t length, const unsigned char* key,
+std::string ReferenceScan(const ByteString& file, int32_t offset, int32_t length, const unsigned char* key,
                           int32_t keySize) {
   const ref::RegionBytes region(reinterpret_cast<const uint8_t*>(file.data()), file.size(), offset, length,
                                 ref::kKeyedPad);
@@ -33,7 +33,7 @@ std::string Take(char* text) {
 }
 
 struct Case {
-  Bytes region;
+  ByteString region;
   int32_t length;  // may reach past the end of the file
   size_t at;       // offset of the region in the file
 };
@@ -46,7 +46,7 @@ TEST(KeyedScanTest, WideSkipAgreesWithTheByteScan) {
   std::mt19937 rng(20261218);
   const unsigned char alphabet[] = {'\r', '\n', 0, 'a', 0xE5, 0x01, 0x02, 0x7F};
   std::vector<Case> cases;
-  Bytes file;
+  ByteString file;
   for (int i = 0; i < 2000; ++i) {
     Case c;
     const size_t n = rng() % 90;

@@ -10,11 +10,11 @@
 
 namespace {
 
-const Bytes kCRLF = "\r\n";
+const ByteString kCRLF = "\r\n";
 
-Bytes Area(int32_t code, const Bytes& text, const Bytes& end = kCRLF) { return Le32(code) + text + end; }
-Bytes Key2(unsigned char a, unsigned char b, const Bytes& text, const Bytes& end = kCRLF) {
-  return Bytes{static_cast<char>(a), static_cast<char>(b)} + text + end;
+ByteString Area(int32_t code, const ByteString& text, const ByteString& end = kCRLF) { return Le32(code) + text + end; }
+ByteString Key2(unsigned char a, unsigned char b, const ByteString& text, const ByteString& end = kCRLF) {
+  return ByteString{static_cast<char>(a), static_cast<char>(b)} + text + end;
 }
 
 // The text as the caller sees it: "<null>" for a null result.
@@ -26,7 +26,7 @@ std::string Take(char* text) {
 
 // A region placed between junk bytes, as inside an asset.
 struct Region {
-  explicit Region(const Bytes& region, size_t before = 13, const Bytes& after = Junk(9))
+  explicit Region(const ByteString& region, size_t before = 13, const ByteString& after = Junk(9))
       : file(Junk(before) + region + after),
         stream(file.OpenStream(), &std::fclose),
         offset(static_cast<int32_t>(before)),
@@ -141,7 +141,7 @@ TEST(KeyedTableTest, ResultsAreIndependentOfTheScratchBuffer) {
   Region r(Area(10, "北京") + Area(21, "上海"));
   char* first = PhoneNumTool::GetCityByAreaCode(10, r.stream.get(), r.offset, r.length);
   // A larger region forces the buffer to be replaced.
-  Bytes big;
+  ByteString big;
   for (int i = 0; i < 5000; ++i) big += Area(1000 + i, "filler");
   Region large(big);
   EXPECT_EQ(Take(PhoneNumTool::GetCityByAreaCode(5999, large.stream.get(), large.offset, large.length)), "filler");
@@ -153,7 +153,7 @@ TEST(KeyedTableTest, ResultsAreIndependentOfTheScratchBuffer) {
 
 TEST(KeyedTableStreamTest, StreamsWithoutADescriptorAreReadThroughTheStream) {
   // A memory stream has no descriptor; the lookup reads it with fseek + fread.
-  Bytes bytes = Junk(5) + Area(10, "北京") + Area(21, "上海");
+  ByteString bytes = Junk(5) + Area(10, "北京") + Area(21, "上海");
   FILE* s = fmemopen(&bytes[0], bytes.size(), "rb");
   ASSERT_NE(s, nullptr);
   ASSERT_LT(fileno(s), 0);

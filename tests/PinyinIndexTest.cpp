@@ -23,15 +23,15 @@ struct Range {
 
 // A dictionary whose section i covers ranges[i] and holds one reading per
 // position (at most 400), so that each (section, position) has its own node.
-Bytes Dictionary(const std::vector<Range>& ranges) {
-  Bytes index, data;
+ByteString Dictionary(const std::vector<Range>& ranges) {
+  ByteString index, data;
   const int32_t dataStart = 12 + 20 * static_cast<int32_t>(ranges.size());
   for (const Range& r : ranges) {
     const int64_t width = static_cast<int64_t>(r.last) - r.first + 1;
     const int32_t count = width < 1 ? 3 : width > 400 ? 400 : static_cast<int32_t>(width);
     index += Le32(0) + Le32(count) + Le32(r.first) + Le32(r.last) + Le32(dataStart + static_cast<int32_t>(data.size()));
-    data += Bytes(6, '\0');
-    for (int32_t k = 0; k < count; ++k) data += Le16(0) + Bytes("\x01\x01z", 3);
+    data += ByteString(6, '\0');
+    for (int32_t k = 0; k < count; ++k) data += Le16(0) + ByteString("\x01\x01z", 3);
   }
   return Le32(1) + Le32(0) + Le32(static_cast<int32_t>(ranges.size())) + index + data;
 }
@@ -46,7 +46,7 @@ PinyinNode* ScanSections(Chinese2PinyinManager* m, int32_t code) {
 
 // Every code from lo to hi (clipped to the int range) answers as the scan does.
 void ExpectSameAnswers(const std::vector<Range>& ranges, int64_t lo, int64_t hi, bool indexed) {
-  const Bytes dict = Dictionary(ranges);
+  const ByteString dict = Dictionary(ranges);
   TempFile file(Junk(5) + dict);
   Chinese2PinyinManager* m = Chinese2PinyinManager::Instance(file.OpenStream(), 5, static_cast<int32_t>(dict.size()));
   ASSERT_NE(m, nullptr);

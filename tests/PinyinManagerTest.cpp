@@ -28,26 +28,26 @@ struct SectionLayout {
   int32_t word0 = 0;
 };
 
-Bytes Entry(int32_t base, int32_t code, const Readings& stored) {
-  Bytes b = Le16(static_cast<int16_t>(code - base));
+ByteString Entry(int32_t base, int32_t code, const Readings& stored) {
+  ByteString b = Le16(static_cast<int16_t>(code - base));
   b.push_back(static_cast<char>(stored.size()));
   for (const std::string& r : stored) b += static_cast<char>(r.size()) + r;
   return b;
 }
 
 // A dictionary laid out back to back: header, index, sections.
-Bytes Dictionary(int32_t base, const std::vector<SectionLayout>& sections) {
-  Bytes data;
+ByteString Dictionary(int32_t base, const std::vector<SectionLayout>& sections) {
+  ByteString data;
   std::vector<int32_t> offsets;
   int32_t at = 12 + 20 * static_cast<int32_t>(sections.size());
   for (const SectionLayout& s : sections) {
     offsets.push_back(at);
-    Bytes sec(6, '\0');
+    ByteString sec(6, '\0');
     for (size_t i = 0; i < s.entries.size(); ++i) sec += Entry(base, s.first + static_cast<int32_t>(i), s.entries[i]);
     data += sec;
     at += static_cast<int32_t>(sec.size());
   }
-  Bytes out = Le32(1) + Le32(base) + Le32(static_cast<int32_t>(sections.size()));
+  ByteString out = Le32(1) + Le32(base) + Le32(static_cast<int32_t>(sections.size()));
   for (size_t i = 0; i < sections.size(); ++i) {
     const SectionLayout& s = sections[i];
     out += Le32(s.word0) + Le32(s.count >= 0 ? s.count : static_cast<int32_t>(s.entries.size())) + Le32(s.first) +
@@ -73,7 +73,7 @@ std::optional<Readings> List(const PinyinNode* head) {
 
 // Counts the bytes a stream serves, to see what a lookup touches.
 struct CountingStream {
-  explicit CountingStream(const Bytes& bytes) : file(bytes) {
+  explicit CountingStream(const ByteString& bytes) : file(bytes) {
     fd = file.OpenFd();
     cookie_io_functions_t io = {&Read, nullptr, &Seek, &Close};
     stream = fopencookie(this, "rb", io);
@@ -105,7 +105,7 @@ class PinyinManagerTest : public ::testing::Test {
   }
 
   // Loads `dict` placed at offset 17 of a larger file; returns the log lines.
-  std::string Load(const Bytes& dict, int32_t length = -1) {
+  std::string Load(const ByteString& dict, int32_t length = -1) {
     file_.reset(new TempFile(Junk(17) + dict + Junk(5)));
     mgr_ = Chinese2PinyinManager::Instance(file_->OpenStream(), 17,
                                            length >= 0 ? length : static_cast<int32_t>(dict.size()));
@@ -121,7 +121,7 @@ class PinyinManagerTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(PinyinManagerTest, ReadsTheExampleDictionary) {
-  const std::string log = Load(Bytes(reinterpret_cast<const char*>(kExample), sizeof(kExample)));
+  const std::string log = Load(ByteString(reinterpret_cast<const char*>(kExample), sizeof(kExample)));
   EXPECT_EQ(log,
             "I/Glyphtone_Native: Init in\n"
             "I/Glyphtone_Native: file size=58 \n"
@@ -137,18 +137,18 @@ TEST_F(PinyinManagerTest, ReadsTheExampleDictionary) {
 }
 
 TEST_F(PinyinManagerTest, RejectedHeadersKeepTheStreamAndAnswerNothing) {
-  const Bytes body = Le32(0) + Le32(1) + Le32(0x4E00) + Le32(0x4E00) + Le32(32) + Bytes(6, '\0') +
+  const ByteString body = Le32(0) + Le32(1) + Le32(0x4E00) + Le32(0x4E00) + Le32(32) + ByteString(6, '\0') +
                      Entry(0x4E00, 0x4E00, {"yi"});
   struct Case {
     const char* what;
-    Bytes dict;
+    ByteString dict;
   } cases[] = {
       {"version 2", Le32(2) + Le32(0x4E00) + Le32(1) + body},
       {"count 0", Le32(1) + Le32(0x4E00) + Le32(0) + body},
       {"count 10000", Le32(1) + Le32(0x4E00) + Le32(10000) + body},
       {"negative count", Le32(1) + Le32(0x4E00) + Le32(-1) + body},
-      {"no version word", Bytes("\x01\x00", 2)},
-      {"empty", Bytes()},
+      {"no version word", ByteString("\x01\x00", 2)},
+      {"empty", ByteString()},
   };
   for (const Case& c : cases) {
     const std::string log = Load(c.dict);
@@ -164,7 +164,7 @@ TEST_F(PinyinManagerTest, RejectedHeadersKeepTheStreamAndAnswerNothing) {
 }
 
 TEST_F(PinyinManagerTest, FailedSeekRejectsTheDictionary) {
-  TempFile f(Bytes(reinterpret_cast<const char*>(kExample), sizeof(kExample)));
+  TempFile f(ByteString(reinterpret_cast<const char*>(kExample), sizeof(kExample)));
   FILE* s = f.OpenStream();
   ASSERT_EQ(fseek(s, 0, SEEK_SET), 0);  // a position where a valid header sits
   mgr_ = Chinese2PinyinManager::Instance(s, -8, sizeof(kExample));
@@ -221,7 +221,7 @@ TEST_F(PinyinManagerTest, SectionsAreReadOnceOnFirstUse) {
   EXPECT_EQ(cs.bytes, 52 + first + 6 + 5);
 
   // A second Instance returns the same manager and reads nothing.
-  TempFile other(Bytes(reinterpret_cast<const char*>(kExample), sizeof(kExample)));
+  TempFile other(ByteString(reinterpret_cast<const char*>(kExample), sizeof(kExample)));
   FILE* unused = other.OpenStream();
   EXPECT_EQ(Chinese2PinyinManager::Instance(unused, 0, sizeof(kExample)), mgr_);
   EXPECT_EQ(cs.bytes, 52 + first + 6 + 5);
@@ -257,7 +257,7 @@ TEST_F(PinyinManagerTest, MalformedSectionsParseOnlyWhatIsThere) {
   mgr_->Release();
 
   // The last entry's reading runs past the region end: that entry is dropped.
-  Bytes dict = Dictionary(0xA000, {{0xA000, 0xA001, {{"ok"}, {"cut"}}}});
+  ByteString dict = Dictionary(0xA000, {{0xA000, 0xA001, {{"ok"}, {"cut"}}}});
   Load(dict, static_cast<int32_t>(dict.size()) - 1);
   EXPECT_EQ(Get(0xA000), (Readings{"ok"}));
   EXPECT_EQ(Get(0xA001), std::nullopt);
@@ -272,18 +272,18 @@ TEST_F(PinyinManagerTest, MalformedSectionsParseOnlyWhatIsThere) {
 
   // Data offsets that go backwards (a negative length), or far beyond the
   // stream, or overflow when added to the region offset.
-  Bytes header = Le32(1) + Le32(0xA000) + Le32(3);
-  Bytes index = Le32(0) + Le32(1) + Le32(0xA000) + Le32(0xA000) + Le32(200) +  //
+  ByteString header = Le32(1) + Le32(0xA000) + Le32(3);
+  ByteString index = Le32(0) + Le32(1) + Le32(0xA000) + Le32(0xA000) + Le32(200) +  //
                 Le32(0) + Le32(1) + Le32(0xA001) + Le32(0xA001) + Le32(72) +    //
                 Le32(0) + Le32(1) + Le32(0xA002) + Le32(0xA002) + Le32(INT32_MAX);
-  Load(header + index + Bytes(6, '\0') + Entry(0xA000, 0xA001, {"y"}));
+  Load(header + index + ByteString(6, '\0') + Entry(0xA000, 0xA001, {"y"}));
   EXPECT_EQ(mgr_->pSections[0].mLength, -1);
   EXPECT_EQ(Get(0xA000), std::nullopt);
   EXPECT_EQ(Get(0xA002), std::nullopt);
   mgr_->Release();
 
   // An index cut short: entries not read describe no section.
-  Bytes twoSections = Dictionary(0xA000, {{0xA000, 0xA000, {{"first"}}}, {0xA001, 0xA001, {{"second"}}}});
+  ByteString twoSections = Dictionary(0xA000, {{0xA000, 0xA000, {{"first"}}}, {0xA001, 0xA001, {{"second"}}}});
   Load(twoSections.substr(0, 12 + 20 + 10), 200);
   EXPECT_EQ(Get(0xA001), std::nullopt);
   EXPECT_EQ(Get(0), std::nullopt);
@@ -295,10 +295,10 @@ TEST_F(PinyinManagerTest, OverlappingSectionDataLoadsNoMoreBytesThanTheRegionHol
   // entries in between begin and end at once (a negative length).
   const int32_t base = 0xC000;
   const int32_t first = 12 + 6 * 20;
-  const Bytes shared = Bytes(6, '\0') + Entry(base, base, {std::string(200, 'a')});
-  const Bytes last = Bytes(6, '\0') + Entry(base, base + 0x50, {"last"});
+  const ByteString shared = ByteString(6, '\0') + Entry(base, base, {std::string(200, 'a')});
+  const ByteString last = ByteString(6, '\0') + Entry(base, base + 0x50, {"last"});
   const int32_t second = first + static_cast<int32_t>(shared.size());
-  Bytes dict = Le32(1) + Le32(base) + Le32(6);
+  ByteString dict = Le32(1) + Le32(base) + Le32(6);
   for (int32_t i = 0; i < 6; ++i) dict += Le32(0) + Le32(1) + Le32(base + 0x10 * i) + Le32(base + 0x10 * i) + Le32(i % 2 == 0 ? first : second);
   dict += shared + last;
   Load(dict);
@@ -323,7 +323,7 @@ TEST_F(PinyinManagerTest, AllocationFailureDropsTheSectionWholeAndALaterLookupTr
   // The long reading makes the section most of the region: were a dropped
   // parse still counted, its second parse would not fit.
   const std::string longText(250, 'x');
-  const Bytes dict = Dictionary(0xB000, {{0xB000, 0xB003, {{"chè", "shè", "dié"}, {longText}, {}, {"a", "b"}}},
+  const ByteString dict = Dictionary(0xB000, {{0xB000, 0xB003, {{"chè", "shè", "dié"}, {longText}, {}, {"a", "b"}}},
                                          {0xB100, 0xB100, {{"other"}}}});
   Load(dict);
   long failures = 0;

@@ -118,8 +118,8 @@ TEST_F(RegistryTest, ReleaseClosesEverythingAndAllowsRegisteringAgain) {
 
 TEST(RegistryLookupTest, MobileLookupTakesTheTablesRegisteredNow) {
   // Segment 1: city code 5, flag 0, card type 1; then the city table.
-  const Bytes haoduan{0x00, 0x04, 0x05, 0x00, 0x01};
-  TempFile file(haoduan + Bytes{0x00, 0x05} + "北京\r\n");
+  const ByteString haoduan{0x00, 0x04, 0x05, 0x00, 0x01};
+  TempFile file(haoduan + ByteString{0x00, 0x05} + "北京\r\n");
   ASSERT_EQ(InitFileHandler(kHaoduanTable, file.OpenFd(), 0, 5, 138), kRegistered);
   ASSERT_EQ(InitFileHandler(kCityTable, file.OpenFd(), 5, 10, 0), kRegistered);
 

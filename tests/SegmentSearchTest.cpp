@@ -9,17 +9,17 @@
 
 namespace {
 
-Bytes Record(int segment, int city, int flag, int card) {
-  return Bytes{static_cast<char>(segment >> 6), static_cast<char>(((segment & 0x3F) << 2) | (city >> 8)),
+ByteString Record(int segment, int city, int flag, int card) {
+  return ByteString{static_cast<char>(segment >> 6), static_cast<char>(((segment & 0x3F) << 2) | (city >> 8)),
                static_cast<char>(city & 0xFF), static_cast<char>(flag), static_cast<char>(card)};
 }
 
-Bytes Keyed2(int a, int b, const std::string& text) {
-  return Bytes{static_cast<char>(a), static_cast<char>(b)} + text + "\r\n";
+ByteString Keyed2(int a, int b, const std::string& text) {
+  return ByteString{static_cast<char>(a), static_cast<char>(b)} + text + "\r\n";
 }
 
 struct Stream {
-  Stream(const Bytes& before, const Bytes& region)
+  Stream(const ByteString& before, const ByteString& region)
       : file(before + region + Junk(7)), f(file.OpenStream(), &std::fclose),
         offset(static_cast<int32_t>(before.size())), length(static_cast<int32_t>(region.size())) {}
   TempFile file;
@@ -67,11 +67,11 @@ class SegmentSearchTest : public ::testing::Test {
         cities_(Junk(11), Keyed2(0, 5, "北京") + Keyed2(3, 0xFF, "last city") + Keyed2(0, 9, "上海")) {}
   ~SegmentSearchTest() override { PhoneNumTool::Release(); }
 
-  Answer Find(const char* number, const Bytes& records, const Stream* card, const Stream* city) {
+  Answer Find(const char* number, const ByteString& records, const Stream* card, const Stream* city) {
     Stream h(Junk(21), records);
     return Search(number, h, h.length, card, city);
   }
-  Answer Find(const char* number, const Bytes& records) { return Find(number, records, &cards_, &cities_); }
+  Answer Find(const char* number, const ByteString& records) { return Find(number, records, &cards_, &cities_); }
 
   Stream cards_;
   Stream cities_;
@@ -101,7 +101,7 @@ TEST(SegmentDigitsTest, SplitsPrefixAndUpToFourDigits) {
 TEST_F(SegmentSearchTest, BisectionFindsEveryRecordAndNothingElse) {
   // Segments with gaps, so that the first probe at the value's own position misses.
   const std::vector<int> segments = {3, 7, 8, 100, 101, 2500, 9998, 9999};
-  Bytes records;
+  ByteString records;
   for (int s : segments) records += Record(s, 5, 0, 1);
   for (int s : segments) {
     char number[16];
@@ -114,7 +114,7 @@ TEST_F(SegmentSearchTest, BisectionFindsEveryRecordAndNothingElse) {
 }
 
 TEST_F(SegmentSearchTest, TablesWithoutGapsAndSingleRecords) {
-  Bytes dense;
+  ByteString dense;
   for (int s = 0; s < 300; ++s) dense += Record(s, 9, 0, 2);
   EXPECT_EQ(Find("1380000", dense), (Answer{1, "动感地带", "上海"}));
   EXPECT_EQ(Find("1380299", dense), (Answer{1, "动感地带", "上海"}));
@@ -136,7 +136,7 @@ TEST_F(SegmentSearchTest, FlagAndCodesBecomeTheLookupKeys) {
 }
 
 TEST_F(SegmentSearchTest, PartlyRegisteredTablesGiveTheTextsThatExist) {
-  const Bytes rec = Record(1, 5, 0, 1);
+  const ByteString rec = Record(1, 5, 0, 1);
   EXPECT_EQ(Find("1380001", rec, nullptr, &cities_), (Answer{1, "<null>", "北京"}));
   EXPECT_EQ(Find("1380001", rec, &cards_, nullptr), (Answer{1, "全球通", "<null>"}));
   Stream h(Junk(1), rec);
@@ -146,9 +146,9 @@ TEST_F(SegmentSearchTest, PartlyRegisteredTablesGiveTheTextsThatExist) {
 
 TEST_F(SegmentSearchTest, LeftOverBytesAreNeverTakenForARecord) {
   // Three zero bytes would read as segment 0 padded with zeros.
-  EXPECT_EQ(Find("1380000", Bytes(3, '\0')).found, 0);
+  EXPECT_EQ(Find("1380000", ByteString(3, '\0')).found, 0);
   // Records 1 and 2, then left-over bytes that spell segment 9.
-  const Bytes tail = Record(9, 5, 0, 1).substr(0, 3);
+  const ByteString tail = Record(9, 5, 0, 1).substr(0, 3);
   EXPECT_EQ(Find("1380009", Record(1, 5, 0, 1) + Record(2, 5, 0, 1) + tail).found, 0);
   EXPECT_EQ(Find("1380002", Record(1, 5, 0, 1) + Record(2, 5, 0, 1) + tail).found, 1);
 }

@@ -10,7 +10,7 @@
 
 #include "Coding.h"
 
-TempFile::TempFile(const Bytes& bytes) {
+TempFile::TempFile(const ByteString& bytes) {
   char tmpl[] = "/tmp/contact-test-XXXXXX";
   const char* dir = mkdtemp(tmpl);
   if (dir == nullptr) {
@@ -35,20 +35,20 @@ FILE* TempFile::OpenStream() const { return std::fopen(path_.c_str(), "rb"); }
 
 int TempFile::OpenFd() const { return open(path_.c_str(), O_RDONLY); }
 
-Bytes Junk(size_t n) {
-  Bytes b;
+ByteString Junk(size_t n) {
+  ByteString b;
   for (size_t i = 0; i < n; ++i) b.push_back(static_cast<char>(0xA5 ^ (i * 7)));
   return b;
 }
 
-Bytes Le32(int32_t v) {
-  Bytes b;
+ByteString Le32(int32_t v) {
+  ByteString b;
   AppendFixed32LE(&b, v);
   return b;
 }
 
-Bytes Le16(int16_t v) {
-  Bytes b;
+ByteString Le16(int16_t v) {
+  ByteString b;
   AppendFixed16LE(&b, v);
   return b;
 }

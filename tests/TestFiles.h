@@ -5,12 +5,13 @@
 #include <cstdio>
 #include <string>
 
-using Bytes = std::string;
+// File and region contents: a std::string, which `+` concatenates.
+using ByteString = std::string;
 
 // A file holding `bytes` in a fresh temporary directory, removed with the object.
 class TempFile {
  public:
-  explicit TempFile(const Bytes& bytes);
+  explicit TempFile(const ByteString& bytes);
   ~TempFile();
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
@@ -26,10 +27,10 @@ class TempFile {
 
 // Region helpers: `filler` bytes of junk around a region, as an app ships
 // its tables inside one larger asset.
-Bytes Junk(size_t n);
+ByteString Junk(size_t n);
 
-Bytes Le32(int32_t v);
-Bytes Le16(int16_t v);
+ByteString Le32(int32_t v);
+ByteString Le16(int16_t v);
 
 // True when `fd` is no longer open.
 bool FdClosed(int fd);
