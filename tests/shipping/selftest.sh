@@ -29,6 +29,11 @@ mapfile -t exports < <(bash "$checker" --exports libGlyphtone.so)
   echo "API void ${exports[$last]}() {}"
   echo '#endif'
   echo 'int HelperOutsideTheMap(int v) { return v + 1; }'
+  # The note the NDK puts in Android binaries: owner "Android", type 1.
+  echo '#ifdef ANDROID_NOTE'
+  echo 'asm(".pushsection .note.android.ident,\"a\",%note\n.balign 4\n.long 8, 4, 1\n"'
+  echo '    ".asciz \"Android\"\n.balign 4\n.long 21\n.popsection\n");'
+  echo '#endif'
 } >"$work/lib.cpp"
 # Stand-ins for an unexpected dependency and for liblog, which only an
 # Android build may need.
@@ -71,6 +76,8 @@ expect small-pages "below 16 KiB" -Wl,-z,max-page-size=4096
 expect missing-export "exports differ" -DLEAVE_ONE_OUT
 expect rpath "RPATH/RUNPATH set" -Wl,-rpath,/opt/lib
 expect log-off-android "liblog.so needed=1 on an Android build=0" -Wl,--no-as-needed -L"$work" -llog
+expect android-with-log "" -DANDROID_NOTE -Wl,--no-as-needed -L"$work" -llog
+expect android-without-log "liblog.so needed=0 on an Android build=1" -DANDROID_NOTE
 
 # Not a library at all.
 mkdir -p "$work/not-elf" && echo 'not a library' >"$work/not-elf/libGlyphtone.so"
