@@ -1,7 +1,10 @@
 #ifndef COMMON_CODING_H_
 #define COMMON_CODING_H_
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 // File integers are little-endian; decode them byte by byte so that the
 // host's byte order and alignment never matter.
@@ -33,17 +36,23 @@ inline void EncodeFixed16LE(unsigned char* p, int16_t value) {
 // For writers of whole files (the data tool, test fixtures): appends to a
 // byte container, std::string or std::vector<unsigned char>.
 template <typename Bytes>
+void AppendBytes(Bytes* out, const unsigned char* b, size_t n) {
+  std::transform(b, b + n, std::back_inserter(*out),
+                 [](unsigned char c) { return static_cast<typename Bytes::value_type>(c); });
+}
+
+template <typename Bytes>
 void AppendFixed32LE(Bytes* out, int32_t value) {
   unsigned char b[4];
   EncodeFixed32LE(b, value);
-  for (unsigned char c : b) out->push_back(static_cast<typename Bytes::value_type>(c));
+  AppendBytes(out, b, sizeof(b));
 }
 
 template <typename Bytes>
 void AppendFixed16LE(Bytes* out, int16_t value) {
   unsigned char b[2];
   EncodeFixed16LE(b, value);
-  for (unsigned char c : b) out->push_back(static_cast<typename Bytes::value_type>(c));
+  AppendBytes(out, b, sizeof(b));
 }
 
 #endif  // COMMON_CODING_H_
