@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "Coding.h"
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define SOAK_ASAN 1
@@ -95,10 +97,6 @@ FILE* gLog = nullptr;  // where standard error goes during the rounds
 
 // --- the asset: every table and the dictionary at a non-zero offset -------
 
-void Put32(std::string& s, int32_t v) {
-  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>(static_cast<uint32_t>(v) >> (8 * i)));
-}
-
 struct Asset {
   std::string bytes;
   int32_t areaOff, areaLen, cardOff, cardLen, cityOff, cityLen, haoOff, haoLen, dictOff, dictLen;
@@ -110,7 +108,7 @@ Asset MakeAsset() {
   s.assign(37, '\x5A');  // what precedes the tables in an app's asset file
   a.areaOff = static_cast<int32_t>(s.size());
   for (int code = 10; code < 1000; code += 7) {
-    Put32(s, code);
+    AppendFixed32LE(&s, code);
     s += "area-" + std::to_string(code) + "\r\n";
   }
   a.areaLen = static_cast<int32_t>(s.size()) - a.areaOff;
@@ -145,9 +143,9 @@ Asset MakeAsset() {
   std::string d;
   const int sections = 4;
   const int perSection = 64;
-  Put32(d, 1);
-  Put32(d, 0x4E00);
-  Put32(d, sections);
+  AppendFixed32LE(&d, 1);
+  AppendFixed32LE(&d, 0x4E00);
+  AppendFixed32LE(&d, sections);
   std::vector<std::string> blocks;
   for (int k = 0; k < sections; ++k) {
     std::string b(6, '\0');
@@ -167,11 +165,11 @@ Asset MakeAsset() {
   }
   int32_t dataOffset = 12 + 20 * sections;
   for (int k = 0; k < sections; ++k) {
-    Put32(d, 0);
-    Put32(d, perSection);
-    Put32(d, 0x4E00 + k * perSection);
-    Put32(d, 0x4E00 + k * perSection + perSection - 1);
-    Put32(d, dataOffset);
+    AppendFixed32LE(&d, 0);
+    AppendFixed32LE(&d, perSection);
+    AppendFixed32LE(&d, 0x4E00 + k * perSection);
+    AppendFixed32LE(&d, 0x4E00 + k * perSection + perSection - 1);
+    AppendFixed32LE(&d, dataOffset);
     dataOffset += static_cast<int32_t>(blocks[k].size());
   }
   for (const std::string& b : blocks) d += b;

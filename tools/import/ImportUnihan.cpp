@@ -20,6 +20,7 @@
 #include "Files.h"
 #include "PinyinFormat.h"
 #include "Text.h"
+#include "Tsv.h"
 
 namespace {
 
@@ -125,16 +126,9 @@ std::string ReadInput(const std::string& path) {
 
 std::string Convert(const std::string& path, const std::string& content) {
   std::map<int32_t, Char> chars;
-  size_t pos = 0;
-  int number = 0;
-  while (pos < content.size()) {
-    ++number;
-    size_t end = content.find('\n', pos);
-    if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(pos, end - pos);
-    pos = end + 1;
+  ForEachLine(content, [&](int number, std::string line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
+    if (line.empty() || line[0] == '#') return;
     size_t t1 = line.find('\t');
     size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
     if (t2 == std::string::npos || line.compare(0, 2, "U+") != 0) {
@@ -143,7 +137,7 @@ std::string Convert(const std::string& path, const std::string& content) {
     char* stop = nullptr;
     long code = std::strtol(line.c_str() + 2, &stop, 16);
     if (stop != line.c_str() + t1) throw SourceError(path, number, "bad code " + line.substr(0, t1));
-    if (code > 0xFFFF) continue;  // the dictionary holds the Basic Multilingual Plane
+    if (code > 0xFFFF) return;  // the dictionary holds the Basic Multilingual Plane
     std::string field = line.substr(t1 + 1, t2 - t1 - 1);
     std::string value = line.substr(t2 + 1);
     if (FindUtf8Fault(value) >= 0) throw SourceError(path, number, "invalid UTF-8");
@@ -158,7 +152,7 @@ std::string Convert(const std::string& path, const std::string& content) {
     } else if (field == "kHanyuPinlu") {
       AddPinlu(value, &chars[static_cast<int32_t>(code)].pinlu);
     }
-  }
+  });
   std::string out;
   for (const auto& [code, c] : chars) {
     PinyinEntry e;

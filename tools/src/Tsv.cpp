@@ -1,5 +1,7 @@
 #include "Tsv.h"
 
+#include <utility>
+
 #include "Files.h"
 #include "Text.h"
 
@@ -7,14 +9,7 @@ namespace cd {
 
 std::vector<TsvLine> ParseTsv(const std::string& path, const std::string& content, size_t maxFields) {
   std::vector<TsvLine> lines;
-  size_t pos = 0;
-  int number = 0;
-  while (pos < content.size()) {
-    ++number;
-    size_t end = content.find('\n', pos);
-    if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(pos, end - pos);
-    pos = end + 1;
+  ForEachLine(content, [&](int number, const std::string& line) {
     if (line.find('\r') != std::string::npos) {
       throw SourceError(path, number, "the line holds a CR byte (write LF line ends; a text may not hold CR)");
     }
@@ -26,7 +21,7 @@ std::vector<TsvLine> ParseTsv(const std::string& path, const std::string& conten
       throw SourceError(path, number,
                         "invalid UTF-8 at byte " + std::to_string(fault + 1) + " of the line");
     }
-    if (line.empty() || line[0] == '#') continue;
+    if (line.empty() || line[0] == '#') return;
     TsvLine tl;
     tl.number = number;
     size_t start = 0;
@@ -38,7 +33,7 @@ std::vector<TsvLine> ParseTsv(const std::string& path, const std::string& conten
     }
     tl.fields.push_back(line.substr(start));
     lines.push_back(std::move(tl));
-  }
+  });
   return lines;
 }
 

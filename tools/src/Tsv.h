@@ -11,6 +11,20 @@
 
 namespace cd {
 
+// Calls fn(number, line) for each line of `content`: its 1-based number and
+// its bytes without the LF; a last line without LF counts too.
+template <typename Fn>
+void ForEachLine(const std::string& content, Fn fn) {
+  size_t pos = 0;
+  int number = 0;
+  while (pos < content.size()) {
+    size_t end = content.find('\n', pos);
+    if (end == std::string::npos) end = content.size();
+    fn(++number, content.substr(pos, end - pos));
+    pos = end + 1;
+  }
+}
+
 // One line of a TSV source: its 1-based number and its fields.
 struct TsvLine {
   int number = 0;
