@@ -1,0 +1,168 @@
+package com.corvane.contact.util.pinyinlib;
+
+import java.io.BufferedReader;
+import java.io.IOException;
+import java.io.InputStream;
+import java.io.InputStreamReader;
+import java.io.UncheckedIOException;
+import java.nio.charset.StandardCharsets;
+import java.text.Normalizer;
+import java.util.ArrayList;
+import java.util.HashMap;
+import java.util.List;
+import java.util.Map;
+import java.util.concurrent.ConcurrentHashMap;
+
+/** The readings PinyinNames and SearchKey work with: the dictionary's, the surname table's, and forms of a syllable. */
+final class NameReadings {
+    private NameReadings() {}
+
+    /** One tone-marked syllable in the forms the kit writes and matches. */
+    static final class Syllable {
+        /** As the dictionary or the surname table writes it (NFC). */
+        final String marked;
+        /** Without tone, lower case, ü as v: "lv". */
+        final String plain;
+        /** Without tone, lower case, ü kept: what a query matches letter by letter. */
+        final char[] letters;
+        /** 1 to 4, 0 for the neutral tone. */
+        final int tone;
+
+        private Syllable(String marked) {
+            this.marked = Normalizer.normalize(marked, Normalizer.Form.NFC);
+            String nfd = Normalizer.normalize(marked, Normalizer.Form.NFD);
+            StringBuilder plain = new StringBuilder(nfd.length());
+            StringBuilder letters = new StringBuilder(nfd.length());
+            int tone = 0;
+            for (int i = 0; i < nfd.length(); i++) {
+                char c = nfd.charAt(i);
+                switch (c) {
+                    case '\u0304': tone = 1; continue;
+                    case '\u0301': tone = 2; continue;
+                    case '\u030C': tone = 3; continue;
+                    case '\u0300': tone = 4; continue;
+                    case '\u0308':  // diaeresis: u becomes ü
+                        if (letters.length() > 0 && letters.charAt(letters.length() - 1) == 'u') {
+                            letters.setCharAt(letters.length() - 1, 'ü');
+                            plain.setCharAt(plain.length() - 1, 'v');
+                        }
+                        continue;
+                    default:
+                        if (Character.getType(c) == Character.NON_SPACING_MARK) continue;  // ê's circumflex
+                        char lower = Character.toLowerCase(c);
+                        plain.append(lower);
+                        letters.append(lower);
+                }
+            }
+            this.plain = plain.toString();
+            this.letters = letters.toString().toCharArray();
+            this.tone = tone;
+        }
+    }
+
+    private static final Map<String, Syllable> SYLLABLES = new ConcurrentHashMap<>();
+
+    static Syllable syllable(String marked) {
+        Syllable s = SYLLABLES.get(marked);
+        if (s == null) {
+            s = new Syllable(marked);
+            if (SYLLABLES.size() < 20000) SYLLABLES.put(marked, s);  // the pinyin syllables, and then some
+        }
+        return s;
+    }
+
+    /** Could the dictionary hold this code point: Han script only, so that no other text costs a native call. */
+    static boolean maybeChinese(int cp) {
+        return cp >= 0x2E80 && Character.UnicodeScript.of(cp) == Character.UnicodeScript.HAN;
+    }
+
+    /** The dictionary's readings of a character, most common first, or null when it has none. */
+    static String[] dictionary(int cp) {
+        if (!maybeChinese(cp)) return null;
+        String[] r = Glyphtone.GetPinyinStr(cp);
+        if (r == null || r.length == 0) return null;
+        if (r.length == 1 && (r[0] == null || r[0].isEmpty() || Glyphtone.NOT_FOUND.equals(r[0])
+                || Glyphtone.NOT_INITIALISED.equals(r[0]))) {
+            return null;
+        }
+        List<String> kept = new ArrayList<>(r.length);
+        for (String s : r) {
+            if (s != null && !s.isEmpty()) kept.add(s);
+        }
+        return kept.isEmpty() ? null : kept.toArray(new String[0]);
+    }
+
+    /** A surname of the table: its characters and its readings, the first for display, each a syllable per character. */
+    static final class Surname {
+        final String text;
+        final Syllable[][] readings;
+
+        Surname(String text, Syllable[][] readings) {
+            this.text = text;
+            this.readings = readings;
+        }
+    }
+
+    private static final class Table {
+        static final Map<String, Surname> SURNAMES = load();
+        static final int LONGEST = longest(SURNAMES);
+
+        private static int longest(Map<String, Surname> map) {
+            int n = 0;
+            for (String s : map.keySet()) n = Math.max(n, s.length());
+            return n;
+        }
+
+        private static Map<String, Surname> load() {
+            Map<String, Surname> map = new HashMap<>();
+            try (InputStream in = NameReadings.class.getResourceAsStream("surnames.tsv")) {
+                if (in == null) throw new IllegalStateException("surnames.tsv missing from the classes' resources");
+                BufferedReader r = new BufferedReader(new InputStreamReader(in, StandardCharsets.UTF_8));
+                int number = 0;
+                for (String line; (line = r.readLine()) != null; ) {
+                    number++;
+                    if (line.isEmpty() || line.startsWith("#")) continue;
+                    String[] f = line.split("\t", -1);
+                    String[] alternatives = f.length >= 2 ? f[1].split(" / ") : new String[0];
+                    Syllable[][] readings = new Syllable[alternatives.length][];
+                    int chars = f[0].codePointCount(0, f[0].length());
+                    for (int a = 0; a < alternatives.length; a++) {
+                        String[] syllables = alternatives[a].trim().split(" +");
+                        if (syllables.length != chars) readings = null;
+                        if (readings == null) break;
+                        readings[a] = new Syllable[chars];
+                        for (int i = 0; i < chars; i++) readings[a][i] = syllable(syllables[i]);
+                    }
+                    if (f.length != 3 || chars == 0 || readings == null || readings.length == 0) {
+                        throw new IllegalStateException("surnames.tsv line " + number
+                                + ": expected surname<TAB>one syllable per character<TAB>reference: " + line);
+                    }
+                    map.put(f[0], new Surname(f[0], readings));
+                }
+            } catch (IOException e) {
+                throw new UncheckedIOException(e);
+            }
+            return map;
+        }
+    }
+
+    /** The longest surname of the table that {@code name} starts with at {@code index}, or null. */
+    static Surname surnameAt(String name, int index) {
+        Map<String, Surname> table = Table.SURNAMES;
+        for (int length = Math.min(Table.LONGEST, name.length() - index); length > 0; length--) {
+            Surname s = table.get(name.substring(index, index + length));
+            if (s != null) return s;
+        }
+        return null;
+    }
+
+    /** The index of the first character that is not white space. */
+    static int skipSpace(String s, int i) {
+        while (i < s.length() && isSpace(s.charAt(i))) i++;
+        return i;
+    }
+
+    static boolean isSpace(int c) {
+        return Character.isWhitespace(c) || Character.isSpaceChar(c);
+    }
+}

@@ -1,0 +1,95 @@
+package com.corvane.contact.kit;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNull;
+
+import com.corvane.contact.util.ContactData;
+import com.corvane.contact.util.pinyinlib.PinyinNames;
+import com.corvane.contact.util.pinyinlib.PinyinNames.Style;
+import com.corvane.contact.util.pinyinlib.SearchKey;
+import java.util.ArrayList;
+import java.util.Collections;
+import java.util.Comparator;
+import java.util.List;
+import java.util.Random;
+import java.util.stream.Collectors;
+import java.util.stream.Stream;
+import org.junit.jupiter.api.AfterAll;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.DynamicTest;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.TestFactory;
+
+/** PinyinNames and SearchKey on the default dictionary: every row of names.tsv. */
+class PinyinNamesTest {
+    static List<String[]> rows(String table) {
+        return DefaultData.cases("names.tsv", 5).stream().filter(r -> r[0].equals(table)).collect(Collectors.toList());
+    }
+
+    @BeforeAll
+    static void register() {
+        DefaultData.register();
+    }
+
+    @AfterAll
+    static void release() {
+        ContactData.release();
+    }
+
+    @TestFactory
+    Stream<DynamicTest> toPinyin() {
+        return rows("pinyin").stream().map(r -> DynamicTest.dynamicTest(r[1] + " " + r[2] + " " + r[3], () -> {
+            String separator = r[3].substring(1, r[3].length() - 1);
+            assertEquals(r[4], PinyinNames.toPinyin(r[1], Style.valueOf(r[2]), separator));
+        }));
+    }
+
+    @TestFactory
+    Stream<DynamicTest> indexLetter() {
+        return rows("index").stream().map(r -> DynamicTest.dynamicTest("\"" + r[1] + "\"",
+                () -> assertEquals(r[2], PinyinNames.indexLetter(r[1]))));
+    }
+
+    @Test
+    void sortKeysOrderAContactList() {
+        List<String> want = rows("order").stream().map(r -> r[1]).collect(Collectors.toList());
+        List<String> names = new ArrayList<>(want);
+        Collections.shuffle(names, new Random(13));
+        names.sort(Comparator.comparing(PinyinNames::sortKey));
+        assertEquals(want, names);
+    }
+
+    @TestFactory
+    Stream<DynamicTest> searchKeyMatch() {
+        return rows("search").stream().map(r -> DynamicTest.dynamicTest(r[1] + " ~ \"" + r[2] + "\"", () -> {
+            SearchKey key = PinyinNames.searchKey(r[1]);
+            int[] got = key.match(r[2]);
+            assertEquals(r[3], got == null ? "-" : got[0] + "-" + got[1]);
+            assertEquals(got != null, key.matches(r[2]));
+        }));
+    }
+
+    @Test
+    void nullAndEmptyAreHarmless() {
+        assertEquals("", PinyinNames.toPinyin(null, Style.PLAIN, " "));
+        assertEquals("zhāngsān", PinyinNames.toPinyin("张三", null, null));
+        assertEquals("#", PinyinNames.indexLetter(null));
+        assertEquals(PinyinNames.sortKey(""), PinyinNames.sortKey(null));
+        assertNull(PinyinNames.searchKey(null).match("a"));
+        assertNull(PinyinNames.searchKey("张三").match(null));
+        assertFalse(PinyinNames.searchKey("").matches("a"));
+    }
+
+    /** Prefixes that could split many ways, then fail: answered without trying every split. */
+    @Test
+    void aNearMissOnALongNameEnds() {
+        StringBuilder name = new StringBuilder();
+        StringBuilder query = new StringBuilder();
+        for (int i = 0; i < 200; i++) {
+            name.append("八");
+            query.append("2");
+        }
+        assertNull(PinyinNames.searchKey(name.toString()).match(query.append("3").toString()));
+    }
+}
