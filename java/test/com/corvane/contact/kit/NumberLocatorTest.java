@@ -4,30 +4,17 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
 
-import com.corvane.contact.util.ContactData;
 import com.corvane.contact.util.phonenuminfo.Location;
 import com.corvane.contact.util.phonenuminfo.Location.Kind;
 import com.corvane.contact.util.phonenuminfo.NumberLocator;
 import java.util.Random;
 import java.util.stream.Stream;
-import org.junit.jupiter.api.AfterAll;
-import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.DynamicTest;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.TestFactory;
 
 /** NumberLocator on the default data: every row of number-forms.tsv, and texts that are no number. */
-class NumberLocatorTest {
-    @BeforeAll
-    static void register() {
-        DefaultData.register();
-    }
-
-    @AfterAll
-    static void release() {
-        ContactData.release();
-    }
-
+class NumberLocatorTest extends RegisteredData {
     @TestFactory
     Stream<DynamicTest> everyFormOfTheCaseTable() {
         return DefaultData.cases("number-forms.tsv", 6).stream().map(row -> DynamicTest.dynamicTest(

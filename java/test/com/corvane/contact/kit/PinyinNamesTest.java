@@ -4,7 +4,6 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNull;
 
-import com.corvane.contact.util.ContactData;
 import com.corvane.contact.util.pinyinlib.PinyinNames;
 import com.corvane.contact.util.pinyinlib.PinyinNames.Style;
 import com.corvane.contact.util.pinyinlib.SearchKey;
@@ -15,26 +14,14 @@ import java.util.List;
 import java.util.Random;
 import java.util.stream.Collectors;
 import java.util.stream.Stream;
-import org.junit.jupiter.api.AfterAll;
-import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.DynamicTest;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.TestFactory;
 
 /** PinyinNames and SearchKey on the default dictionary: every row of names.tsv. */
-class PinyinNamesTest {
+class PinyinNamesTest extends RegisteredData {
     static List<String[]> rows(String table) {
         return DefaultData.cases("names.tsv", 5).stream().filter(r -> r[0].equals(table)).collect(Collectors.toList());
-    }
-
-    @BeforeAll
-    static void register() {
-        DefaultData.register();
-    }
-
-    @AfterAll
-    static void release() {
-        ContactData.release();
     }
 
     @TestFactory
