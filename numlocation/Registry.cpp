@@ -34,9 +34,8 @@ int Refuse(int fd) {
   return kRefused;
 }
 
-// Lookups read whole regions: unbuffered, each fseek is one lseek and each
-// fread one read() straight into mBuff. With a buffer, fseek would refill a
-// block first and fread copy part of the region out of it.
+// Lookups read the descriptor itself (ReadAt), so a stream buffer would
+// never be used: unbuffered, none is allocated.
 FILE* OpenStream(int fd) {
   if (fd < 0) return nullptr;
   FILE* stream = fdopen(fd, "rb");
