@@ -58,3 +58,12 @@ Region PickRegion(RawRegion raw, size_t size) {
   }
   return r;
 }
+
+NumberText TakeNumber(FuzzBytes& in) {
+  NumberText number;
+  const uint8_t length = in.Byte() % sizeof(number.text);
+  for (uint8_t i = 0; i < length; ++i) number.text[i] = static_cast<char>(in.Byte());
+  number.text[length] = '\0';
+  return number;
+}
+

@@ -55,6 +55,30 @@ struct RawRegion {
 RawRegion TakeRegion(FuzzBytes& in);
 Region PickRegion(RawRegion raw, size_t size);
 
+// A number text of up to 15 bytes: its length byte, then its bytes.
+struct NumberText {
+  char text[16];
+};
+NumberText TakeNumber(FuzzBytes& in);
+
+// The number-table targets' file: N regions taken from the input, the
+// rest of it as the file's bytes on a memory descriptor (fd -1 when none
+// could be made), each region then picked for the file's size.
+struct TableFile {
+  const uint8_t* bytes;
+  size_t size;
+  int fd;
+};
+template <size_t N>
+TableFile TakeTableFile(FuzzBytes& in, Region (&regions)[N]) {
+  RawRegion raw[N];
+  for (RawRegion& r : raw) r = TakeRegion(in);
+  TableFile file{in.Rest(), in.RestSize(), -1};
+  for (size_t i = 0; i < N; ++i) regions[i] = PickRegion(raw[i], file.size);
+  file.fd = MemFile(file.bytes, file.size);
+  return file;
+}
+
 // Stops the run with a crash report when an invariant does not hold.
 #define FUZZ_CHECK(cond) \
   do {                   \

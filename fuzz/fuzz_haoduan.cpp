@@ -28,21 +28,16 @@ void CheckText(const char* text, const registryview::Slot& table, const uint8_t*
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzBytes in(data, size);
-  char number[16];
-  const uint8_t numberLen = in.Byte() % sizeof(number);
-  for (uint8_t i = 0; i < numberLen; ++i) number[i] = static_cast<char>(in.Byte());
-  number[numberLen] = '\0';
+  const NumberText numberText = TakeNumber(in);
+  const char* number = numberText.text;
   const uint8_t flags = in.Byte();
   const int32_t keys[2] = {in.Int32(), (flags & 0x10) ? 0 : in.Int32()};
-  RawRegion raw[4];  // two haoduan tables, card type, city
-  for (RawRegion& r : raw) r = TakeRegion(in);
-  const uint8_t* file = in.Rest();
-  const size_t fileSize = in.RestSize();
-  Region regions[4];
-  for (int i = 0; i < 4; ++i) regions[i] = PickRegion(raw[i], fileSize);
-
-  const int fd = MemFile(file, fileSize);
-  if (fd < 0) return 0;
+  Region regions[4];  // two haoduan tables, card type, city
+  const TableFile tableFile = TakeTableFile(in, regions);
+  if (tableFile.fd < 0) return 0;
+  const uint8_t* file = tableFile.bytes;
+  const size_t fileSize = tableFile.size;
+  const int fd = tableFile.fd;
   int handed[4];
   int handedCount = 0;
   auto hand = [&](int kind, Region r, int32_t key) {

@@ -36,20 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t areaCode = in.Int32();
   const unsigned char cardKey[2] = {in.Byte(), in.Byte()};
   const unsigned char cityKey[2] = {in.Byte(), in.Byte()};
-  char number[16];
-  const uint8_t numberLen = in.Byte() % sizeof(number);
-  for (uint8_t i = 0; i < numberLen; ++i) number[i] = static_cast<char>(in.Byte());
-  number[numberLen] = '\0';
+  const NumberText numberText = TakeNumber(in);
+  const char* number = numberText.text;
   const uint8_t flags = in.Byte();
-  RawRegion raw[3];
-  for (RawRegion& r : raw) r = TakeRegion(in);
-
-  const uint8_t* file = in.Rest();
-  const size_t fileSize = in.RestSize();
   Region regions[3];
-  for (int i = 0; i < 3; ++i) regions[i] = PickRegion(raw[i], fileSize);
-  const int fd = MemFile(file, fileSize);
-  if (fd < 0) return 0;
+  const TableFile tableFile = TakeTableFile(in, regions);
+  if (tableFile.fd < 0) return 0;
+  const uint8_t* file = tableFile.bytes;
+  const size_t fileSize = tableFile.size;
+  const int fd = tableFile.fd;
 
   // Every descriptor handed over must be closed by refusal or by Release.
   int handed[6];
