@@ -11,36 +11,52 @@ bool IsSurrogate(uint32_t v) { return v >= 0xD800 && v <= 0xDFFF; }
 
 constexpr uint32_t kReplacement = 0xFFFD;
 
+// The length of the well-formed sequence at p in either encoding (a NUL byte,
+// C0 80 and surrogates included), or 0. Byte ranges only, no value: the
+// check of every text the libraries hand over runs on this.
+size_t SequenceLength(const unsigned char* p, size_t avail) {
+  if (avail == 0) return 0;
+  const unsigned char c = p[0];
+  if (c < 0x80) return 1;
+  if (c >= 0xC0 && c <= 0xDF) {
+    if (avail < 2 || !IsContinuation(p[1])) return 0;
+    // Overlong forms are malformed, except C0 80, modified UTF-8's U+0000.
+    if (c < 0xC2 && !(c == 0xC0 && p[1] == 0x80)) return 0;
+    return 2;
+  }
+  if (c >= 0xE0 && c <= 0xEF) {
+    if (avail < 3 || !IsContinuation(p[1]) || !IsContinuation(p[2])) return 0;
+    if (c == 0xE0 && p[1] < 0xA0) return 0;  // overlong
+    return 3;
+  }
+  if (c >= 0xF0 && c <= 0xF4) {
+    if (avail < 4 || !IsContinuation(p[1]) || !IsContinuation(p[2]) || !IsContinuation(p[3])) return 0;
+    if ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] > 0x8F)) return 0;  // overlong, above U+10FFFF
+    return 4;
+  }
+  return 0;
+}
+
 }  // namespace
 
 size_t DecodeSequence(const unsigned char* p, size_t avail, uint32_t* value) {
-  if (avail == 0) return 0;
-  const unsigned char c = p[0];
-  if (c < 0x80) {
-    *value = c;
-    return 1;
+  const size_t len = SequenceLength(p, avail);
+  switch (len) {
+    case 1:
+      *value = p[0];
+      break;
+    case 2:
+      *value = ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
+      break;
+    case 3:
+      *value = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+      break;
+    case 4:
+      *value = ((p[0] & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
+      break;
+    default:
+      break;
   }
-  size_t len = 0;
-  uint32_t v = 0;
-  uint32_t min = 0;
-  if (c >= 0xC0 && c <= 0xDF) {
-    len = 2, v = c & 0x1Fu, min = 0x80;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    len = 3, v = c & 0x0Fu, min = 0x800;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    len = 4, v = c & 0x07u, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (avail < len) return 0;
-  for (size_t i = 1; i < len; ++i) {
-    if (!IsContinuation(p[i])) return 0;
-    v = (v << 6) | (p[i] & 0x3Fu);
-  }
-  // Overlong forms are malformed, except C0 80, modified UTF-8's U+0000.
-  if (v < min && !(len == 2 && v == 0)) return 0;
-  if (v > 0x10FFFF) return 0;
-  *value = v;
   return len;
 }
 
@@ -103,10 +119,9 @@ size_t EncodeModifiedUtf8(uint32_t cp, unsigned char* out) {
 
 Mutf8Kind ClassifyMutf8(const unsigned char* p, size_t avail, size_t* len) {
   *len = 1;
-  uint32_t v = 0;
-  const size_t n = DecodeSequence(p, avail, &v);
+  const size_t n = SequenceLength(p, avail);
   // A NUL byte would end the text for NewStringUTF.
-  if (n == 0 || (n == 1 && v == 0)) return Mutf8Kind::kInvalid;
+  if (n == 0 || p[0] == 0) return Mutf8Kind::kInvalid;
   *len = n;
   return n == 4 ? Mutf8Kind::kFourByte : Mutf8Kind::kValid;
 }
