@@ -122,7 +122,7 @@ void BM_MobileOurs(benchmark::State& state) {
     i = i + 1 == cases.size() ? 0 : i + 1;
     char* cardType = nullptr;
     char* city = nullptr;
-    found += SearchMobileByKey(c.key, c.number, &cardType, &city) == 1 ? 1 : 0;
+    if (SearchMobileByKey(c.key, c.number, &cardType, &city) == 1) ++found;
     benchmark::DoNotOptimize(cardType);
     benchmark::DoNotOptimize(city);
     delete[] cardType;

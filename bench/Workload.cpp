@@ -220,7 +220,7 @@ bool WriteSyntheticWorkload(const std::string& dir) {
   const int nPrefixes = static_cast<int>(sizeof(kPrefixes) / sizeof(kPrefixes[0]));
   for (int i = 0; i < 1024; ++i) {
     int p = static_cast<int>(rng.Below(nPrefixes));
-    const std::vector<int>& present = segments[p];
+    const std::vector<int>& present = segments[static_cast<size_t>(p)];
     int seg = present[rng.Below(static_cast<uint32_t>(present.size()))];
     std::snprintf(buf, sizeof(buf), "%d%04d%04u", kPrefixes[p], seg, rng.Below(10000));
     manifest << "mobile " << buf << " " << kPrefixes[p] << "\n";

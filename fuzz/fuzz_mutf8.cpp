@@ -31,11 +31,11 @@ std::vector<unsigned> Units(const char* text) {
       units.push_back(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
       i += 2;
     } else if (c >= 0xE0 && c < 0xF0 && Cont(p, n, i + 1) && Cont(p, n, i + 2) && (c > 0xE0 || p[i + 1] >= 0xA0)) {
-      units.push_back(((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+      units.push_back(((c & 0x0F) << 12) | ((p[i + 1] & 0x3Fu) << 6) | (p[i + 2] & 0x3Fu));
       i += 3;
     } else if (c >= 0xF0 && c <= 0xF4 && Cont(p, n, i + 1) && Cont(p, n, i + 2) && Cont(p, n, i + 3) &&
                (c > 0xF0 || p[i + 1] >= 0x90) && (c < 0xF4 || p[i + 1] < 0x90)) {
-      const unsigned cp = ((c & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
+      const unsigned cp = ((c & 0x07) << 18) | ((p[i + 1] & 0x3Fu) << 12) | ((p[i + 2] & 0x3Fu) << 6) | (p[i + 3] & 0x3Fu);
       units.push_back(0xD800 + ((cp - 0x10000) >> 10));
       units.push_back(0xDC00 + ((cp - 0x10000) & 0x3FF));
       i += 4;

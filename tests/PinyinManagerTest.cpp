@@ -73,7 +73,7 @@ std::optional<Readings> List(const PinyinNode* head) {
 
 // Counts the bytes a stream serves, to see what a lookup touches.
 struct CountingStream {
-  explicit CountingStream(const ByteString& bytes) : file(bytes) {
+  explicit CountingStream(const ByteString& content) : file(content) {
     fd = file.OpenFd();
     cookie_io_functions_t io = {&Read, nullptr, &Seek, &Close};
     stream = fopencookie(this, "rb", io);

@@ -170,7 +170,7 @@ Asset MakeAsset() {
     AppendFixed32LE(&d, 0x4E00 + k * perSection);
     AppendFixed32LE(&d, 0x4E00 + k * perSection + perSection - 1);
     AppendFixed32LE(&d, dataOffset);
-    dataOffset += static_cast<int32_t>(blocks[k].size());
+    dataOffset += static_cast<int32_t>(blocks[static_cast<size_t>(k)].size());
   }
   for (const std::string& b : blocks) d += b;
   s += d;

@@ -63,12 +63,13 @@ std::vector<HaoduanRecord> ParseHaoduanSource(const std::string& path, const std
     r.card = static_cast<int>(ParseDecimal(path, line.number, line.fields[2], 0, 255, "card-type code"));
     r.flag = static_cast<int>(ParseDecimal(path, line.number, line.fields[3], 0, 255, "flag"));
     for (int s = first; s <= last; ++s) {
-      if (lineOf[s] != 0) {
+      int& givenOn = lineOf[static_cast<size_t>(s)];
+      if (givenOn != 0) {
         throw SourceError(path, line.number,
                           "duplicate key: segment " + Segment4(s) + " is already given on line " +
-                              std::to_string(lineOf[s]));
+                              std::to_string(givenOn));
       }
-      lineOf[s] = line.number;
+      givenOn = line.number;
       r.segment = s;
       records.push_back(r);
     }

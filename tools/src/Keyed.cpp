@@ -155,6 +155,8 @@ Bytes BuildKeyed(KeyedKind kind, const std::string& path) {
 }
 
 void CheckKeyed(KeyedKind kind, const Bytes& region, Report* report, std::vector<KeyedEntry>* records) {
+  // The byte at a signed offset that the loop has bounded.
+  auto at = [&region](int64_t i) { return region[static_cast<size_t>(i)]; };
   const int64_t n = static_cast<int64_t>(region.size());
   const int64_t k = static_cast<int64_t>(KeySize(kind));
   std::map<Bytes, int64_t> first;
@@ -173,10 +175,10 @@ void CheckKeyed(KeyedKind kind, const Bytes& region, Report* report, std::vector
     Bytes key(region.begin() + r, region.begin() + r + k);
     // The reader's skip: stop at the end, at a CR, or before an LF.
     int64_t s = r + k;
-    while (s < n && region[s] != kCR && !(s + 1 < n && region[s + 1] == kLF)) ++s;
+    while (s < n && at(s) != kCR && !(s + 1 < n && at(s + 1) == kLF)) ++s;
     // The reader's text: from behind the key to the first CR or LF.
     int64_t textEnd = r + k;
-    while (textEnd < n && region[textEnd] != kCR && region[textEnd] != kLF) ++textEnd;
+    while (textEnd < n && at(textEnd) != kCR && at(textEnd) != kLF) ++textEnd;
     ++count;
     CheckKey(kind, key, r, report);
     auto it = first.find(key);
@@ -193,15 +195,15 @@ void CheckKeyed(KeyedKind kind, const Bytes& region, Report* report, std::vector
       report->Error("keyed-no-line-end", r,
                     "the last record (" + KeyDescription(kind, key) +
                         ") has no CR LF line end: its text runs to the end of the region");
-    } else if (region[s] == kCR && s + 1 >= n) {
+    } else if (at(s) == kCR && s + 1 >= n) {
       report->Error("keyed-no-line-end", s,
                     "the last record (" + KeyDescription(kind, key) + ") ends in a CR without its LF");
-    } else if (region[s] == kCR && region[s + 1] != kLF) {
+    } else if (at(s) == kCR && at(s + 1) != kLF) {
       report->Error("keyed-text-cr", s,
                     "the text of the record at offset " + std::to_string(r) + " (" + KeyDescription(kind, key) +
                         ") holds a CR byte: the reader ends the record there and takes the byte after the CR "
                         "as lost, so the next record starts in the middle of this text");
-    } else if (region[s] != kCR) {
+    } else if (at(s) != kCR) {
       report->Error("keyed-text-lf", s + 1,
                     "the text of the record at offset " + std::to_string(r) + " (" + KeyDescription(kind, key) +
                         ") holds an LF byte without a CR before it: the reader ends the record there, so "

@@ -231,6 +231,12 @@ struct Dictionary {
   int64_t indexEnd = 0;
   std::vector<IndexEntry> sec;
   std::vector<bool> overlapsEarlier;
+
+  // Sections and bytes by the reader's signed positions, checked by the caller.
+  IndexEntry& Sec(int64_t i) { return sec[static_cast<size_t>(i)]; }
+  const IndexEntry& Sec(int64_t i) const { return sec[static_cast<size_t>(i)]; }
+  bool OverlapsEarlier(int64_t i) const { return overlapsEarlier[static_cast<size_t>(i)]; }
+  int Byte(int64_t pos) const { return region[static_cast<size_t>(pos)]; }
 };
 
 // Header: version and section count, the two checks that reject a file.
@@ -261,7 +267,7 @@ void ReadIndex(Dictionary* d, Report* report) {
   d->indexEnd = kHeaderSize + int64_t{kIndexEntrySize} * d->count;
   d->sec.assign(static_cast<size_t>(d->count), IndexEntry{});
   for (int32_t i = 0; i < d->count; ++i) {
-    IndexEntry& s = d->sec[i];
+    IndexEntry& s = d->Sec(i);
     s.at = kHeaderSize + int64_t{kIndexEntrySize} * i;
     s.present = s.at + kIndexEntrySize <= d->n;
     if (!s.present) {
@@ -281,8 +287,8 @@ void ReadIndex(Dictionary* d, Report* report) {
                       ": entries that cannot be read describe empty sections");
   }
   for (int32_t i = 0; i < d->count; ++i) {
-    IndexEntry& s = d->sec[i];
-    s.length = (i + 1 < d->count ? static_cast<int64_t>(d->sec[i + 1].offset) : d->n) - s.offset;
+    IndexEntry& s = d->Sec(i);
+    s.length = (i + 1 < d->count ? static_cast<int64_t>(d->Sec(i + 1).offset) : d->n) - s.offset;
   }
 }
 
@@ -291,30 +297,30 @@ void ReportOverlaps(Dictionary* d, Report* report) {
   d->overlapsEarlier.assign(static_cast<size_t>(d->count), false);
   std::vector<int32_t> order;
   for (int32_t i = 0; i < d->count; ++i) {
-    if (d->sec[i].present && d->sec[i].first <= d->sec[i].last) order.push_back(i);
+    if (d->Sec(i).present && d->Sec(i).first <= d->Sec(i).last) order.push_back(i);
   }
-  const std::vector<IndexEntry>& sec = d->sec;
-  std::sort(order.begin(), order.end(), [&sec](int32_t a, int32_t b) {
-    return sec[a].first != sec[b].first ? sec[a].first < sec[b].first : a < b;
+  const Dictionary& dict = *d;
+  std::sort(order.begin(), order.end(), [&dict](int32_t a, int32_t b) {
+    return dict.Sec(a).first != dict.Sec(b).first ? dict.Sec(a).first < dict.Sec(b).first : a < b;
   });
   int32_t reach = -1;  // the section with the highest last code so far
   for (int32_t i : order) {
-    if (reach >= 0 && sec[i].first <= sec[reach].last) {
+    if (reach >= 0 && dict.Sec(i).first <= dict.Sec(reach).last) {
       const int32_t a = std::min(reach, i), b = std::max(reach, i);
-      report->Error("pinyin-overlap", sec[b].at + 8,
-                    "the ranges of section " + std::to_string(a) + " (" + Range(sec[a]) + ") and section " +
-                        std::to_string(b) + " (" + Range(sec[b]) + ") overlap: for the shared codes only section " +
+      report->Error("pinyin-overlap", dict.Sec(b).at + 8,
+                    "the ranges of section " + std::to_string(a) + " (" + Range(dict.Sec(a)) + ") and section " +
+                        std::to_string(b) + " (" + Range(dict.Sec(b)) + ") overlap: for the shared codes only section " +
                         std::to_string(a) + " answers");
-      d->overlapsEarlier[b] = true;
+      d->overlapsEarlier[static_cast<size_t>(b)] = true;
     }
-    if (reach < 0 || sec[i].last > sec[reach].last) reach = i;
+    if (reach < 0 || dict.Sec(i).last > dict.Sec(reach).last) reach = i;
   }
 }
 
 // The index entry's own rules; false when its data cannot be parsed at all.
 // *end receives where the parse of its data must stop.
 bool CheckIndexEntry(const Dictionary& d, int32_t i, Report* report, int64_t* end) {
-  const IndexEntry& s = d.sec[i];
+  const IndexEntry& s = d.Sec(i);
   const std::string name = "section " + std::to_string(i);
   const int64_t span = static_cast<int64_t>(s.last) - s.first + 1;
   if (s.first > s.last) {
@@ -348,13 +354,13 @@ bool CheckIndexEntry(const Dictionary& d, int32_t i, Report* report, int64_t* en
                  std::to_string(s.offset - d.indexEnd) +
                      " byte(s) between the section index and the first section's data, which are never read");
   }
-  if (i + 1 < d.count && !d.sec[i + 1].present) {
+  if (i + 1 < d.count && !d.Sec(i + 1).present) {
     return false;  // the truncated index is reported; the reader sees this section as empty
   }
   if (s.length < 0) {
     report->Error("pinyin-data-order", s.at + 16,
                   name + ": its data offset " + std::to_string(s.offset) + " lies behind the next section's (" +
-                      std::to_string(d.sec[i + 1].offset) + "): the data must follow index order back to back, or "
+                      std::to_string(d.Sec(i + 1).offset) + "): the data must follow index order back to back, or "
                       "the derived section length is negative and the section is empty");
     return false;
   }
@@ -386,16 +392,16 @@ bool ParseEntry(const Dictionary& d, int32_t i, int32_t code, int64_t end, int64
     return false;
   }
   *codeOffset = DecodeFixed16LE(d.region.data() + *pos);
-  const int readings = d.region[*pos + 2];
+  const int readings = d.Byte(*pos + 2);
   *pos += kEntryHeadSize;
   for (int r = 0; r < readings; ++r) {
-    if (*pos >= end || *pos + 1 + d.region[*pos] > end) {
+    if (*pos >= end || *pos + 1 + d.Byte(*pos) > end) {
       report->Error("pinyin-entry-truncated", at,
                     name + ": the entry for " + CodeName(code) + " runs past the end of the section data at " +
                         std::to_string(end) + " (bytes between or behind sections are parsed as entries)");
       return false;
     }
-    const int len = d.region[*pos];
+    const int len = d.Byte(*pos);
     CheckReading(d.region, *pos, len, i, code, report);
     std::string t(d.region.begin() + *pos + 1, d.region.begin() + *pos + 1 + len);
     size_t nul = t.find('\0');
@@ -408,11 +414,11 @@ bool ParseEntry(const Dictionary& d, int32_t i, int32_t code, int64_t end, int64
 
 // True when section i is the one the reader asks for `code`.
 bool Answers(const Dictionary& d, int32_t i, int32_t code) {
-  const IndexEntry& s = d.sec[i];
+  const IndexEntry& s = d.Sec(i);
   if (code < s.first || code > s.last) return false;
-  if (!d.overlapsEarlier[i]) return true;
+  if (!d.OverlapsEarlier(i)) return true;
   for (int32_t j = 0; j < i; ++j) {
-    if (d.sec[j].present && d.sec[j].first <= code && code <= d.sec[j].last) return false;
+    if (d.Sec(j).present && d.Sec(j).first <= code && code <= d.Sec(j).last) return false;
   }
   return true;
 }
@@ -425,7 +431,7 @@ struct Tally {
 // The entries of section i, as the reader parses them.
 void CheckSectionData(const Dictionary& d, int32_t i, int64_t end, Report* report, Tally* tally,
                       std::map<int32_t, std::vector<std::string>>* answers) {
-  const IndexEntry& s = d.sec[i];
+  const IndexEntry& s = d.Sec(i);
   const std::string name = "section " + std::to_string(i);
   int64_t pos = s.offset + kSectionHeaderSize;
   int64_t k = 0;
@@ -483,7 +489,7 @@ void CheckPinyin(const Bytes& region, Report* report, std::vector<PinyinEntry>* 
   Tally tally;
   std::map<int32_t, std::vector<std::string>> answers;  // code -> what the reader presents
   for (int32_t i = 0; i < d.count; ++i) {
-    if (!d.sec[i].present) continue;
+    if (!d.Sec(i).present) continue;
     int64_t end = 0;
     if (CheckIndexEntry(d, i, report, &end)) {
       CheckSectionData(d, i, end, report, &tally, presented != nullptr ? &answers : nullptr);

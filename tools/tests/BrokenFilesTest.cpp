@@ -200,7 +200,7 @@ TEST_P(BrokenFiles, CheckReportsTheBreach) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, BrokenFiles, ::testing::ValuesIn(Table()),
-                         [](const ::testing::TestParamInfo<Broken>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Broken>& test) { return test.param.name; });
 
 TEST(SoundFiles, PassWithoutFindings) {
   const Bytes ok = B("ok\r\n");
