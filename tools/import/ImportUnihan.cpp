@@ -9,6 +9,11 @@
 //      kMandarin's second value (zh-Hant), in that order, without repeats,
 //      stably sorted by kHanyuPinlu's frequency counts where Unihan has them
 //      (readings without a count come after those with one).
+//   3. kSMSZD2003Readings only for a character none of those fields reads.
+// A table of first readings (--first-readings) then decides the characters
+// where that order puts a rare reading first, and adds characters Unihan
+// does not cover (〇 U+3007); each row names the character, so a row whose
+// code and character disagree is refused.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "Corrections.h"
 #include "Files.h"
 #include "PinyinFormat.h"
 #include "Text.h"
@@ -27,16 +33,20 @@ namespace {
 using namespace cd;
 
 const char kHelp[] =
-    "usage: contactdata-import-unihan [-o pinyin.tsv] Unihan_Readings.txt[.bz2]|-\n"
+    "usage: contactdata-import-unihan [-o pinyin.tsv] [--first-readings FILE]\n"
+    "                                 Unihan_Readings.txt[.bz2]|-\n"
     "\n"
     "Writes the pinyin source of every BMP character that has a reading in\n"
     "kMandarin, kTGHZ2013, kXHC1983 or kHanyuPinyin: kMandarin's first value\n"
     "first, the other readings after it, ordered by kHanyuPinlu's frequency\n"
-    "counts where Unihan gives them. A .bz2 input is read through bzip2 -dc.\n"
+    "counts where Unihan gives them; kSMSZD2003Readings for characters that\n"
+    "have none of those. A .bz2 input is read through bzip2 -dc.\n"
+    "--first-readings: U+XXXX<TAB>character<TAB>reading<TAB>comment...: the\n"
+    "  reading goes first (added when Unihan lacks it, the character too).\n"
     "Output: standard output, or -o FILE (written atomically).\n";
 
 struct Char {
-  std::vector<std::string> mandarin, tghz, xhc, hypy;
+  std::vector<std::string> mandarin, tghz, xhc, hypy, smszd;
   std::map<std::string, long> pinlu;
 };
 
@@ -62,6 +72,24 @@ void AddLocated(const std::string& value, std::vector<std::string>* out) {
       size_t j = readings.find(',', i);
       if (j == std::string::npos) j = readings.size();
       if (j > i) out->push_back(readings.substr(i, j - i));
+      i = j + 1;
+    }
+  }
+}
+
+// "sān粵saam1 sān,sàn粵saam3": the Mandarin readings before each 粵.
+void AddSmszd(const std::string& value, std::vector<std::string>* out) {
+  static const std::string kCantoneseMark = "粵";
+  for (const std::string& item : SplitSpaces(value)) {
+    size_t mark = item.find(kCantoneseMark);
+    std::string readings = item.substr(0, mark);
+    size_t i = 0;
+    while (i <= readings.size()) {
+      size_t j = readings.find(',', i);
+      if (j == std::string::npos) j = readings.size();
+      if (j > i && std::find(out->begin(), out->end(), readings.substr(i, j - i)) == out->end()) {
+        out->push_back(readings.substr(i, j - i));
+      }
       i = j + 1;
     }
   }
@@ -97,6 +125,7 @@ std::vector<std::string> Merge(const Char& c) {
     return va > vb;
   });
   result.insert(result.end(), rest.begin(), rest.end());
+  if (result.empty()) result = c.smszd;
   return result;
 }
 
@@ -124,7 +153,32 @@ std::string ReadInput(const std::string& path) {
   return ReadWholeFile(path);
 }
 
-std::string Convert(const std::string& path, const std::string& content) {
+// code -> the reading that goes first.
+std::map<int32_t, std::string> ReadFirstReadings(const std::string& path) {
+  std::map<int32_t, std::string> first;
+  for (const TsvLine& line : ReadTsv(path, 4)) {
+    if (line.fields.size() < 4) throw SourceError(path, line.number, "expected U+XXXX<TAB>character<TAB>reading<TAB>why...");
+    CheckCorrectionNote(path, line.number, line.fields[3]);
+    const std::string& u = line.fields[0];
+    char* stop = nullptr;
+    long code = u.compare(0, 2, "U+") == 0 ? std::strtol(u.c_str() + 2, &stop, 16) : -1;
+    if (code < 0 || stop != u.c_str() + u.size() || code > 0xFFFF) {
+      throw SourceError(path, line.number, "bad code " + u + " (U+XXXX within the Basic Multilingual Plane)");
+    }
+    std::string ch;
+    AppendUtf8(&ch, static_cast<uint32_t>(code));
+    if (line.fields[1] != ch) throw SourceError(path, line.number, u + " is " + ch + ", not " + line.fields[1]);
+    const std::string& reading = line.fields[2];
+    if (reading.empty() || reading.size() > 255) throw SourceError(path, line.number, "a reading of 1 to 255 bytes");
+    if (!first.emplace(static_cast<int32_t>(code), reading).second) {
+      throw SourceError(path, line.number, "duplicate key: " + u + " is given twice");
+    }
+  }
+  return first;
+}
+
+std::string Convert(const std::string& path, const std::string& content,
+                    const std::map<int32_t, std::string>& firstReadings) {
   std::map<int32_t, Char> chars;
   ForEachLine(content, [&](int number, std::string line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -149,16 +203,28 @@ std::string Convert(const std::string& path, const std::string& content) {
       AddLocated(value, &chars[static_cast<int32_t>(code)].xhc);
     } else if (field == "kHanyuPinyin") {
       AddLocated(value, &chars[static_cast<int32_t>(code)].hypy);
+    } else if (field == "kSMSZD2003Readings") {
+      AddSmszd(value, &chars[static_cast<int32_t>(code)].smszd);
     } else if (field == "kHanyuPinlu") {
       AddPinlu(value, &chars[static_cast<int32_t>(code)].pinlu);
     }
   });
-  std::string out;
+  std::map<int32_t, std::vector<std::string>> merged;
   for (const auto& [code, c] : chars) {
+    std::vector<std::string> readings = Merge(c);
+    if (!readings.empty()) merged[code] = readings;  // else only kHanyuPinlu, or nothing usable
+  }
+  for (const auto& [code, reading] : firstReadings) {
+    std::vector<std::string>& readings = merged[code];
+    auto it = std::find(readings.begin(), readings.end(), reading);
+    if (it != readings.end()) readings.erase(it);
+    readings.insert(readings.begin(), reading);
+  }
+  std::string out;
+  for (const auto& [code, readings] : merged) {
     PinyinEntry e;
     e.code = code;
-    e.readings = Merge(c);
-    if (e.readings.empty()) continue;  // only kHanyuPinlu, or nothing usable
+    e.readings = readings;
     if (e.readings.size() > 255) e.readings.resize(255);
     out += PinyinSourceLine(e);
     out += '\n';
@@ -169,7 +235,7 @@ std::string Convert(const std::string& path, const std::string& content) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string input, output;
+  std::string input, output, firstPath;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -178,6 +244,8 @@ int main(int argc, char** argv) {
     }
     if (a == "-o" && i + 1 < argc) {
       output = argv[++i];
+    } else if (a == "--first-readings" && i + 1 < argc) {
+      firstPath = argv[++i];
     } else if (input.empty() && (a == "-" || a[0] != '-')) {
       input = a;
     } else {
@@ -190,7 +258,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    std::string tsv = Convert(input, ReadInput(input));
+    std::map<int32_t, std::string> first;
+    if (!firstPath.empty()) first = ReadFirstReadings(firstPath);
+    std::string tsv = Convert(input, ReadInput(input), first);
     if (output.empty()) {
       std::fwrite(tsv.data(), 1, tsv.size(), stdout);
     } else {

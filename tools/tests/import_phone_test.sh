@@ -24,6 +24,27 @@ expect_status 0 "check them" "$tool" check --strict "$work/b.bin"
 expect_status 0 "look them up" "$tool" lookup --bundle "$work/b.bin" 13800001234 17000001234 010
 expect_grep "Beijing Mobile" 'seachMobileNumNative("13800001234", 138) = ["中国移动", "北京市"]' "$work/last.out"
 expect_grep "virtual operator" 'seachMobileNumNative("17000001234", 170) = ["中国电信虚拟运营商", ' "$work/last.out"
+# Corrections: a whole text, a leading part, an area code's text or none, a
+# block prefix; a row that matches nothing is reported.
+note=$'\twhy\tref\t2026-12-18'
+printf '%s\n' "text	新疆伊犁哈萨克自治州	新疆维吾尔自治区伊犁哈萨克自治州$note" "lead	新疆	新疆维吾尔自治区$note" \
+  "area	755	广东省深圳市南山区$note" "area	21	-$note" "block	1380004	广东省广州市$note" \
+  "block	1380000	-$note" "text	湖北省襄樊市	湖北省襄阳市$note" >"$work/fix.tsv"
+expect_status 0 "import with corrections" "$importer" -o "$work/fix" --carriers "$samples/carriers-sample.tsv" \
+  --corrections "$work/fix.tsv" "${args[@]}"
+expect_grep "an unmatched row is reported" "fix.tsv:7: correction of 湖北省襄樊市 matched nothing" "$work/last.err"
+expect_grep "a whole text, also an area's" "999	新疆维吾尔自治区伊犁哈萨克自治州" "$work/fix/area.tsv"
+expect_grep "a leading part" "新疆维吾尔自治区乌鲁木齐市" "$work/fix/city.tsv"
+expect_grep "an area code's text" "755	广东省深圳市南山区" "$work/fix/area.tsv"
+if grep -q "^21	" "$work/fix/area.tsv"; then fail "area code 21 was not left out"; else pass "an area code left out"; fi
+expect_status 0 "bundle the corrected sources" "$tool" bundle --sources "$work/fix" -o "$work/fix.bin"
+expect_status 0 "look them up" "$tool" lookup --bundle "$work/fix.bin" 13800041234 13800001234
+expect_grep "a block prefix" 'seachMobileNumNative("13800041234", 138) = ["中国移动", "广东省广州市"]' "$work/last.out"
+expect_grep "a block prefix without a city" 'seachMobileNumNative("13800001234", 138) = ["中国移动", ""]' "$work/last.out"
+printf 'text\t北京市\t北京\twhy only\n' >"$work/nonote.tsv"
+expect_status 3 "a correction without reference and date" "$importer" -o "$work/none" --carriers "$samples/carriers-sample.tsv" \
+  --corrections "$work/nonote.tsv" "${args[@]}"
+expect_grep "file:line" "nonote.tsv:1: a correction ends with why<TAB>reference<TAB>YYYY-MM-DD" "$work/last.err"
 printf '138\t中国移动\n138\t中国联通\n' >"$work/dup.tsv"
 expect_status 3 "a duplicate carrier prefix" "$importer" -o "$work/dup" --carriers "$work/dup.tsv" --prefixes 138-138 --segments 0-0 --area-codes none
 expect_grep "file:line" "dup.tsv:2: duplicate key: prefix 138 is given twice" "$work/last.err"

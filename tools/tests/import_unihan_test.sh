@@ -16,6 +16,25 @@ expect_status 0 "import a .bz2 file" "$importer" "$work/sample.txt.bz2" -o "$wor
 expect_same "the .bz2 gives the same" "$samples/unihan-sample.expected.tsv" "$work/from-bz2.tsv"
 expect_status 0 "import from standard input" sh -c "'$importer' - <'$samples/unihan-sample.txt' >'$work/stdin.tsv'"
 expect_same "standard input gives the same" "$samples/unihan-sample.expected.tsv" "$work/stdin.tsv"
+# kSMSZD2003Readings only where no other field reads the character.
+printf 'U+45AC\tkSMSZD2003Readings\tjiǎ粵gaap3\nU+4E09\tkMandarin\tsān\nU+4E09\tkSMSZD2003Readings\tsān粵saam1 sān,sàn粵saam3\n' \
+  >"$work/smszd.txt"
+expect_status 0 "import kSMSZD2003Readings" "$importer" "$work/smszd.txt" -o "$work/smszd.tsv"
+expect_same "kSMSZD2003Readings as the last resort" <(printf 'U+45AC\tjiǎ\nU+4E09\tsān\n') "$work/smszd.tsv"
+# First readings decided by hand: moved first, added where Unihan lacks them.
+note=$'\twhy\tref\t2026-12-18'
+printf '%s\n' "U+535C	卜	bǔ$note" "U+4E2D	中	zhòng$note" "U+3007	〇	líng$note" >"$work/first.tsv"
+expect_status 0 "import with first readings" "$importer" --first-readings "$work/first.tsv" "$samples/unihan-sample.txt" -o "$work/first-out.tsv"
+expect_grep "a reading moved first" "U+535C	bǔ	bo	pū" "$work/first-out.tsv"
+expect_grep "the others keep their order" "U+4E2D	zhòng	zhōng" "$work/first-out.tsv"
+expect_grep "a character Unihan lacks" "U+3007	líng" "$work/first-out.tsv"
+bad_rows=("U+535C	下	bǔ$note" "U+535C	卜	bǔ	why" "U+20000	𠀀	hē$note")
+bad_errors=("U+535C is 卜, not 下" "a correction ends with why<TAB>reference<TAB>YYYY-MM-DD" "bad code U+20000")
+for i in 0 1 2; do
+  printf '%s\n' "${bad_rows[$i]}" >"$work/bad-first.tsv"
+  expect_status 3 "refuse: ${bad_errors[$i]}" "$importer" --first-readings "$work/bad-first.tsv" "$samples/unihan-sample.txt" -o "$work/none.tsv"
+  expect_grep "file:line" "bad-first.tsv:1: ${bad_errors[$i]}" "$work/last.err"
+done
 printf 'not unihan\n' >"$work/bad.txt"
 expect_status 3 "a bad line" "$importer" "$work/bad.txt" -o "$work/none.tsv"
 expect_grep "file:line" "bad.txt:1: expected U+XXXX<TAB>field<TAB>value" "$work/last.err"
