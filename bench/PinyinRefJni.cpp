@@ -189,7 +189,7 @@ JNIEXPORT jlong JNICALL Java_JniBenchRef_nativeMobile(JNIEnv*, jclass, jint firs
   for (jint k = 0; k < count; ++k) {
     char* cardType = nullptr;
     char* city = nullptr;
-    found += SearchMobileByKey(gOursMobile[i].second, gOursMobile[i].first.c_str(), &cardType, &city) == 1 ? 1 : 0;
+    if (SearchMobileByKey(gOursMobile[i].second, gOursMobile[i].first.c_str(), &cardType, &city) == 1) ++found;
     delete[] cardType;
     delete[] city;
     i = i + 1 == gOursMobile.size() ? 0 : i + 1;
