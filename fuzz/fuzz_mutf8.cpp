@@ -15,6 +15,16 @@ namespace {
 
 bool Cont(const unsigned char* p, size_t n, size_t i) { return i < n && (p[i] & 0xC0) == 0x80; }
 
+// A character as UTF-16: one unit, or a surrogate pair above U+FFFF.
+void PushUnits(std::vector<unsigned>* units, unsigned cp) {
+  if (cp < 0x10000) {
+    units->push_back(cp);
+    return;
+  }
+  units->push_back(0xD800 + ((cp - 0x10000) >> 10));
+  units->push_back(0xDC00 + ((cp - 0x10000) & 0x3FF));
+}
+
 // The UTF-16 units a text stands for, as the JVM reads it: well-formed
 // sequences (C0 80 and surrogates included) decoded, 4-byte sequences as a
 // surrogate pair, every other byte as U+FFFD.
@@ -35,9 +45,8 @@ std::vector<unsigned> Units(const char* text) {
       i += 3;
     } else if (c >= 0xF0 && c <= 0xF4 && Cont(p, n, i + 1) && Cont(p, n, i + 2) && Cont(p, n, i + 3) &&
                (c > 0xF0 || p[i + 1] >= 0x90) && (c < 0xF4 || p[i + 1] < 0x90)) {
-      const unsigned cp = ((c & 0x07) << 18) | ((p[i + 1] & 0x3Fu) << 12) | ((p[i + 2] & 0x3Fu) << 6) | (p[i + 3] & 0x3Fu);
-      units.push_back(0xD800 + ((cp - 0x10000) >> 10));
-      units.push_back(0xDC00 + ((cp - 0x10000) & 0x3FF));
+      PushUnits(&units,
+                ((c & 0x07) << 18) | ((p[i + 1] & 0x3Fu) << 12) | ((p[i + 2] & 0x3Fu) << 6) | (p[i + 3] & 0x3Fu));
       i += 4;
     } else {
       units.push_back(0xFFFD);
@@ -75,12 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       uint32_t cp = 0;
       const size_t n = DecodeModifiedUtf8(r + i, out - i, &cp);
       FUZZ_CHECK(n != 0 && n != 4 && n <= out - i);
-      if (cp >= 0x10000) {
-        units.push_back(0xD800 + ((cp - 0x10000) >> 10));
-        units.push_back(0xDC00 + ((cp - 0x10000) & 0x3FF));
-      } else {
-        units.push_back(cp);
-      }
+      PushUnits(&units, cp);
       unsigned char b[kMaxModifiedUtf8];
       encoded.append(reinterpret_cast<const char*>(b), EncodeModifiedUtf8(cp, b));
       i += n;
