@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# data/src holds what the correction tables in data/import say: a changed
+# table without a regeneration (or a hand edit of data/src) shows here, without
+# the importers' packages. usage: correction_tables_test.sh IMPORT SRC WORKDIR
+set -euo pipefail
+import=$1 src=$2 work=$3
+rm -rf "$work"; mkdir -p "$work"
+. "$(dirname "$0")/testlib.sh"
+# Every first reading of the table is the first of its character.
+awk -F'\t' 'NR == FNR { if ($0 !~ /^#/ && NF) want[$1] = $3; next }
+            ($1 in want) { if ($2 != want[$1]) print $1 " has " $2 " first, the table says " want[$1]; delete want[$1] }
+            END { for (c in want) print c " is missing" }' "$import/first-readings.tsv" "$src/pinyin.tsv" >"$work/first.out"
+expect_same "first readings as the table says" /dev/null "$work/first.out"
+# Area rows give the code's text or leave it out; a replaced text or leading
+# part is gone.
+awk -F'\t' 'NR == FNR { if ($1 == "area") area[$2] = $3; else if ($1 == "text") old[$2] = 1; else if ($1 == "lead") lead[$2] = $3; next }
+            FILENAME ~ /area.tsv$/ && ($1 in area) { if ($2 != area[$1]) print "area " $1 ": " $2; delete area[$1] }
+            ($2 in old) { print FILENAME ": " $2 " is still there" }
+            { for (l in lead) if (index($2, l) == 1 && index($2, lead[l]) != 1) print FILENAME ": " $2 " still starts with " l }
+            END { for (c in area) if (area[c] != "-") print "area " c " is missing" }' \
+  "$import/place-corrections.tsv" "$src/area.tsv" "$src/city.tsv" >"$work/place.out"
+expect_same "place texts as the table says" /dev/null "$work/place.out"
+finish
