@@ -149,12 +149,16 @@ class Corrections {
                                            : kind == "area"  ? &area_
                                            : kind == "block" ? &block_
                                                              : nullptr;
-      if (rules == nullptr) throw SourceError(path, line.number, "unknown kind \"" + kind + "\" (text, lead, area, block)");
+      if (rules == nullptr) {
+        throw SourceError(path, line.number, "unknown kind \"" + kind + "\" (text, lead, area, block)");
+      }
       if (what.empty()) throw SourceError(path, line.number, "nothing to correct");
       if ((rules == &area_ || rules == &block_) && what.find_first_not_of("0123456789") != std::string::npos) {
         throw SourceError(path, line.number, "\"" + what + "\" is not a string of digits");
       }
-      const std::string key = rules == &area_ ? std::to_string(ParseDecimal(path, line.number, what, 1, 9999, "area code")) : what;
+      // Area codes as the library reads them: 0755 and 755 are one code.
+      const std::string key =
+          rules == &area_ ? std::to_string(ParseDecimal(path, line.number, what, 1, 9999, "area code")) : what;
       const std::string& to = line.fields[2];
       if (!rules->emplace(key, Rule{to == "-" ? "" : to, line.number}).second) {
         throw SourceError(path, line.number, "duplicate key: " + kind + " " + what + " is given twice");
@@ -182,8 +186,9 @@ class Corrections {
   void ReportUnused(const std::string& path) const {
     for (const auto* rules : {&text_, &lead_, &area_, &block_}) {
       for (const auto& [key, rule] : *rules) {
-        if (!rule.used) std::fprintf(stderr, "contactdata-import-phone: %s:%d: correction of %s matched nothing\n", path.c_str(), rule.line,
-                              key.c_str());
+        if (rule.used) continue;
+        std::fprintf(stderr, "contactdata-import-phone: %s:%d: correction of %s matched nothing\n", path.c_str(),
+                     rule.line, key.c_str());
       }
     }
   }

@@ -157,7 +157,9 @@ std::string ReadInput(const std::string& path) {
 std::map<int32_t, std::string> ReadFirstReadings(const std::string& path) {
   std::map<int32_t, std::string> first;
   for (const TsvLine& line : ReadTsv(path, 4)) {
-    if (line.fields.size() < 4) throw SourceError(path, line.number, "expected U+XXXX<TAB>character<TAB>reading<TAB>why...");
+    if (line.fields.size() < 4) {
+      throw SourceError(path, line.number, "expected U+XXXX<TAB>character<TAB>reading<TAB>why...");
+    }
     CheckCorrectionNote(path, line.number, line.fields[3]);
     const std::string& u = line.fields[0];
     char* stop = nullptr;
