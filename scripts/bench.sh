@@ -55,9 +55,21 @@ echo "bench: JNI harness"
 mkdir -p "$build/jnibench"
 javac -Xlint:all -Werror -d "$build/jnibench" \
   java/src/com/corvane/contact/util/phonenuminfo/Dialmark.java \
-  java/src/com/corvane/contact/util/pinyinlib/Glyphtone.java bench/java/*.java
+  java/src/com/corvane/contact/util/pinyinlib/Glyphtone.java bench/java/JniBench.java bench/java/JniBenchRef.java
 java -Djava.library.path="$build:$build/bench" -cp "$build/jnibench" JniBench "$work/workload" "$seconds" \
   >"$work/jni.tsv" 2>"$work/jni.err" || { tail -20 "$work/jni.err" >&2; exit 1; }
+
+# The Java kit over a real bundle (none with the synthetic workload): locate
+# against the native call it wraps, search keys of 10,000 generated names.
+: >"$work/kit.tsv"
+if [ -n "$bundle" ]; then
+  echo "bench: Java kit"
+  cmake --build "$build" --target java_classes >/dev/null
+  mkdir -p "$build/kitbench"
+  javac -Xlint:all -Werror -encoding UTF-8 -cp "$build/contactkit.jar" -d "$build/kitbench" bench/java/KitBench.java
+  java -Djava.library.path="$build" -cp "$build/contactkit.jar:$build/kitbench" KitBench "$bundle" "$seconds" \
+    >"$work/kit.tsv" 2>"$work/kit.err" || { tail -20 "$work/kit.err" >&2; exit 1; }
+fi
 
 python3 - "$work" "$root/docs/performance.md" "$root" <<'EOF'
 import json, os, platform, subprocess, sys, datetime
@@ -166,6 +178,32 @@ if d is not None:
     lines.append(f"The peer found a description for {100 * extra['BM_MobilePeerParseDescribe']['described']:.0f}% of the mobile and "
                  f"{100 * d:.0f}% of the fixed-line numbers.")
 lines.append("")
+kit = {}
+for line in open(os.path.join(work, "kit.tsv")):
+    k, v = line.split("\t")
+    kit[k] = float(v)
+if kit:
+    lines.append("## The Java kit")
+    lines.append("")
+    lines.append("`bench/java/KitBench.java` on the same bundle: `NumberLocator.locate` on numbers as they arrive")
+    lines.append("(`+86 138 0013 8000`, `0755-12345678`) against the bare native call it makes, in alternating rounds; search keys of")
+    lines.append("10,000 generated contact names (common surnames, some compound or with a surname reading, 4% Latin names).")
+    lines.append("")
+    lines.append("| figure | median | target |")
+    lines.append("|---|---|---|")
+    for what, ours, base in (("mobile", "locate_mobile", "native_mobile"), ("fixed-line", "locate_fixed", "native_fixed")):
+        r = kit[ours] / kit[base]
+        lines.append(f"| `locate`, {what}: {ns(kit[ours])} against {ns(kit[base])} native | {r:.2f} × | "
+                     + ("met" if r <= 1.3 else "NOT met") + " (≤ 1.3 × the native call) |")
+    for k in sorted(kit):
+        if k.startswith("match_10000_keys_"):
+            q = k[len("match_10000_keys_"):]
+            ms = kit[k] / 1e6
+            lines.append(f"| one query `{q}` over 10,000 keys ({int(kit['hits_' + q])} hits) | {ms:.2f} ms | "
+                         + ("met" if ms < 5 else "NOT met") + " (< 5 ms) |")
+    lines.append(f"| `searchKey` for 10,000 names | {kit['searchKey_10000_names'] / 1e6:.1f} ms | – |")
+    lines.append(f"| `sortKey` for 10,000 names | {kit['sortKey_10000_names'] / 1e6:.1f} ms | – |")
+    lines.append("")
 lines.append("## Where the time beyond the floor goes")
 lines.append("")
 lines.append("- The keyed scan: every lookup scans its text table from the first record to the key, on average half of the")

@@ -64,9 +64,12 @@ public final class ContactData {
     }
 
     /**
-     * Releases whatever both libraries held, then registers every table of
-     * the bundle that starts at byte {@code start} of {@code fd}. On any
-     * failure nothing stays registered.
+     * Registers every table of the bundle that starts at byte {@code start}
+     * of {@code fd}, replacing whatever both libraries held. The manifest is
+     * read whole and the bundle checked first: a malformed line or a bundle
+     * that does not match its identity line changes nothing. Then both
+     * libraries are released and the tables registered in manifest order; a
+     * table a library refuses leaves nothing registered at all.
      *
      * @throws IOException naming the manifest line that is malformed, the
      *     table that was refused, or the mismatch between the bundle and its

@@ -141,13 +141,21 @@ public final class PinyinNames {
             return jamo > 0 && jamo <= 0xFFFF ? (char) jamo : OTHER_GROUP;
         }
         if (NameReadings.maybeChinese(cp)) {
-            Syllable s = (syllables != null ? syllables : syllables(name))[i];
+            Syllable s = syllables != null ? syllables[i] : firstSyllable(name, i, cp);
             if (s != null && !s.plain.isEmpty()) {
                 char c = s.plain.charAt(0);
                 if (c >= 'a' && c <= 'z') return Character.toUpperCase(c);
             }
         }
         return OTHER_GROUP;
+    }
+
+    /** The syllable of the name's first character {@code cp} at {@code i}, by the surname rule; null if none. */
+    private static Syllable firstSyllable(String name, int i, int cp) {
+        String[] r = NameReadings.dictionary(cp);
+        if (r == null) return null;
+        Surname surname = NameReadings.surnameAt(name, i);
+        return surname != null ? surname.readings[0][0] : NameReadings.syllable(r[0]);
     }
 
     /** The lower-case ASCII letter a Latin letter stands for (é is e, Ｂ is b), else 0. */

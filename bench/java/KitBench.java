@@ -1,0 +1,172 @@
+import com.corvane.contact.util.ContactData;
+import com.corvane.contact.util.phonenuminfo.Dialmark;
+import com.corvane.contact.util.phonenuminfo.NumberLocator;
+import com.corvane.contact.util.pinyinlib.PinyinNames;
+import com.corvane.contact.util.pinyinlib.SearchKey;
+
+import java.io.FileInputStream;
+import java.io.Reader;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+import java.util.Random;
+import java.util.function.IntToLongFunction;
+
+/**
+ * The Java kit on a bundle, warm, without JMH: NumberLocator.locate against
+ * the bare native call it wraps (alternating rounds), and SearchKey over
+ * 10,000 generated Chinese contact names: building the keys, and one query
+ * matched against all of them. Each figure is the median of 15 rounds after
+ * a warm-up.
+ * Usage: java -Djava.library.path=DIR KitBench BUNDLE [seconds per figure]
+ * Prints one line per figure: name, nanoseconds per operation (per pass of
+ * 10,000 for the name figures).
+ */
+public final class KitBench {
+    private static double secondsPerFigure = 2.0;
+    static volatile long sink;
+
+    // Common surnames (a few compound ones and ones with a surname reading among them) and given-name characters.
+    private static final String SURNAMES = "王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏魏吕丁任沈姚卢姜崔钟谭陆汪范金石廖贾夏韦付方白邹孟熊秦邱江尹薛闫段雷侯龙史陶黎贺顾毛郝龚邵万钱严覃武戴莫孔向汤单解仇区查翟朴盖缪";
+    private static final String[] COMPOUND = {"欧阳", "诸葛", "司马", "上官", "万俟", "尉迟", "澹台", "令狐"};
+    private static final String GIVEN = "伟芳娜秀英敏静丽强磊军洋勇艳杰娟涛明超秀兰霞平刚桂英华建国文辉玉兰志强晓红丹萍鹏飞宇浩然子涵欣怡梓轩雨萱一诺思远佳琪俊杰嘉怡博文天宇晨阳";
+    private static final String[] LATIN = {"Alice", "Bob Smith", "David", "Emma Wang", "Kevin Li", "Lucy", "Tom", "Grace Chen"};
+
+    /** The median of 15 rounds of {@code op} run {@code perRound} times, in ns per run. */
+    private static double[] measure(String[] names, IntToLongFunction[] ops, int count) {
+        long acc = 0;
+        long warmEnd = System.nanoTime() + (long) (secondsPerFigure * ops.length * 0.25e9);
+        int i = 0;
+        while (System.nanoTime() < warmEnd) {
+            for (IntToLongFunction op : ops) acc += op.applyAsLong(i);
+            i = (i + 1) % count;
+        }
+        int rounds = 15;
+        long roundNanos = (long) (secondsPerFigure * 0.75e9 / rounds);
+        double[][] perOp = new double[ops.length][rounds];
+        for (int r = 0; r < rounds; r++) {
+            for (int j = 0; j < ops.length; j++) {
+                long runs = 0;
+                long start = System.nanoTime();
+                long end;
+                do {
+                    acc += ops[j].applyAsLong(i);
+                    i = (i + 1) % count;
+                    runs++;
+                    end = System.nanoTime();
+                } while (end - start < roundNanos);
+                perOp[j][r] = (double) (end - start) / runs;
+            }
+        }
+        sink += acc;
+        double[] medians = new double[ops.length];
+        for (int j = 0; j < ops.length; j++) {
+            Arrays.sort(perOp[j]);
+            medians[j] = perOp[j][rounds / 2];
+            System.out.printf("%s\t%.1f%n", names[j], medians[j]);
+        }
+        return medians;
+    }
+
+    static String names(Random random) {
+        StringBuilder b = new StringBuilder();
+        int kind = random.nextInt(100);
+        if (kind < 4) return LATIN[random.nextInt(LATIN.length)];
+        if (kind < 8) {
+            b.append(COMPOUND[random.nextInt(COMPOUND.length)]);
+        } else {
+            b.append(SURNAMES.charAt(random.nextInt(SURNAMES.length())));
+        }
+        int given = random.nextInt(3) == 0 ? 1 : 2;
+        for (int k = 0; k < given; k++) b.append(GIVEN.charAt(random.nextInt(GIVEN.length())));
+        return b.toString();
+    }
+
+    public static void main(String[] args) throws Exception {
+        Path bundle = Path.of(args[0]);
+        if (args.length > 1) secondsPerFigure = Double.parseDouble(args[1]);
+        String stem = bundle.getFileName().toString().replaceFirst("\\.[^.]*$", "");
+        try (FileInputStream in = new FileInputStream(bundle.toFile());
+             Reader manifest = Files.newBufferedReader(bundle.resolveSibling(stem + ".manifest"), StandardCharsets.UTF_8)) {
+            ContactData.register(in.getFD(), 0, manifest);
+        }
+
+        // Mobile numbers under every haoduan key of the manifest, as they arrive: "+86 138 0013 8000".
+        Random random = new Random(13);
+        List<Integer> keys = new ArrayList<>();
+        for (String line : Files.readAllLines(bundle.resolveSibling(stem + ".manifest"), StandardCharsets.UTF_8)) {
+            String[] f = line.split("\t");
+            if (f[0].equals("haoduan")) keys.add(Integer.parseInt(f[1]));
+        }
+        int n = 1024;
+        String[] bare = new String[n];
+        String[] dialled = new String[n];
+        int[] key = new int[n];
+        for (int i = 0; i < n; i++) {
+            key[i] = keys.get(random.nextInt(keys.size()));
+            bare[i] = key[i] + String.format("%08d", random.nextInt(100_000_000));
+            dialled[i] = "+86 " + bare[i].substring(0, 3) + " " + bare[i].substring(3, 7) + " " + bare[i].substring(7);
+        }
+        // Area codes the area table knows, and full fixed-line numbers under them: "0755-12345678".
+        List<String> areas = new ArrayList<>();
+        for (int code = 10; code < 1000; code++) {
+            String area = code < 30 ? "0" + code : String.format("0%d", code);
+            if (code >= 30 && code < 300) continue;
+            if (code >= 11 && code < 20) continue;
+            if (!Dialmark.seachPhoneNumNative(area).isEmpty()) areas.add(area);
+        }
+        String[] area = new String[n];
+        String[] fixed = new String[n];
+        for (int i = 0; i < n; i++) {
+            area[i] = areas.get(random.nextInt(areas.size()));
+            fixed[i] = area[i] + "-" + (2 + random.nextInt(8)) + String.format("%07d", random.nextInt(10_000_000));
+        }
+        for (int i = 0; i < n; i++) {
+            String[] want = Dialmark.seachMobileNumNative(bare[i], key[i]);
+            if (!NumberLocator.locate(dialled[i]).place().equals(want[1])) throw new IllegalStateException(dialled[i]);
+            if (!NumberLocator.locate(fixed[i]).place().equals(Dialmark.seachPhoneNumNative(area[i]))) {
+                throw new IllegalStateException(fixed[i]);
+            }
+        }
+        measure(new String[] {"locate_mobile", "native_mobile"},
+                new IntToLongFunction[] {i -> NumberLocator.locate(dialled[i]).place().length(),
+                                         i -> Dialmark.seachMobileNumNative(bare[i], key[i])[1].length()}, n);
+        measure(new String[] {"locate_fixed", "native_fixed"},
+                new IntToLongFunction[] {i -> NumberLocator.locate(fixed[i]).place().length(),
+                                         i -> Dialmark.seachPhoneNumNative(area[i]).length()}, n);
+
+        int count = 10_000;
+        String[] names = new String[count];
+        for (int i = 0; i < count; i++) names[i] = names(random);
+        SearchKey[] searchKeys = new SearchKey[count];
+        measure(new String[] {"searchKey_10000_names"}, new IntToLongFunction[] {r -> {
+            long acc = 0;
+            for (int i = 0; i < count; i++) {
+                searchKeys[i] = PinyinNames.searchKey(names[i]);
+                acc += searchKeys[i].name().length();
+            }
+            return acc;
+        }}, 1);
+        measure(new String[] {"sortKey_10000_names"}, new IntToLongFunction[] {r -> {
+            long acc = 0;
+            for (int i = 0; i < count; i++) acc += PinyinNames.sortKey(names[i]).length();
+            return acc;
+        }}, 1);
+        for (String query : new String[] {"z", "zxm", "zhangw", "94264", "wangf", "欧阳"}) {
+            int[] found = new int[1];
+            measure(new String[] {"match_10000_keys_" + query}, new IntToLongFunction[] {r -> {
+                int hits = 0;
+                for (SearchKey k : searchKeys) {
+                    if (k.match(query) != null) hits++;
+                }
+                found[0] = hits;
+                return hits;
+            }}, 1);
+            System.out.printf("hits_%s\t%d%n", query, found[0]);
+        }
+        ContactData.release();
+    }
+}
