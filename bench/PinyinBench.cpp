@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "Chinese2PinyinManager.h"
+#include "PinyinManagerView.h"
 #include "Workload.h"
 
 namespace {
@@ -34,8 +35,9 @@ Chinese2PinyinManager* NewManager() {
 }
 
 void LoadEverySection(Chinese2PinyinManager* m) {
-  for (int32_t i = 0; i < m->mSectionCount; ++i) {
-    benchmark::DoNotOptimize(m->GetPinyin(m->pSections[i].mStartCode));
+  const Section* sections = PinyinManagerView::Sections(*m);
+  for (int32_t i = 0; sections != nullptr && i < PinyinManagerView::SectionCount(*m); ++i) {
+    benchmark::DoNotOptimize(m->GetPinyin(sections[i].mStartCode));
   }
 }
 
@@ -62,7 +64,7 @@ void BM_GetPinyin(benchmark::State& state) {
   size_t i = 0;
   size_t found = 0;
   for (auto _ : state) {
-    PinyinNode* head = m->GetPinyin(codes[i]);
+    const PinyinNode* head = m->GetPinyin(codes[i]);
     i = i + 1 == codes.size() ? 0 : i + 1;
     benchmark::DoNotOptimize(head);
     found += head != nullptr;
@@ -98,7 +100,7 @@ void BM_LoadEverySection(benchmark::State& state) {
     auto start = Clock::now();
     LoadEverySection(m);
     auto end = Clock::now();
-    sections = m->mSectionCount;
+    sections = PinyinManagerView::SectionCount(*m);
     m->Release();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Chinese2PinyinManager.h"
+#include "PinyinManagerView.h"
 #include "FuzzSupport.h"
 #include "Mutf8.h"
 #include "Reference.h"
@@ -84,12 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fclose(other);
 
   if (manager->Accepted()) {
-    FUZZ_CHECK(manager->mSectionCount >= 1 && manager->mSectionCount <= 9999);
+    const int32_t count = PinyinManagerView::SectionCount(*manager);
+    const Section* sections = PinyinManagerView::Sections(*manager);
+    FUZZ_CHECK(count >= 1 && count <= 9999);
     // Each distinct range once: index entries that were not read all look
     // alike, and every lookup scans the whole index.
     std::set<std::pair<int32_t, int32_t>> ranges;
-    for (int32_t i = 0; i < manager->mSectionCount; ++i) {
-      const Section& s = manager->pSections[i];
+    for (int32_t i = 0; i < count; ++i) {
+      const Section& s = sections[i];
       const int64_t start = s.mStartCode;
       const int64_t end = s.mEndCode;
       if (ranges.insert({s.mStartCode, s.mEndCode}).second) {
@@ -104,6 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(manager->GetPinyin(extraCode) == nullptr);
   }
   Lookup(manager, dict, extraCode);
+  // The loaded sections' bytes together stay within the region.
+  FUZZ_CHECK(PinyinManagerView::LoadedBytes(*manager) <= (r.length > 0 ? r.length : 0));
 
   manager->Release();
   FUZZ_CHECK(Chinese2PinyinManager::sInstance == nullptr);

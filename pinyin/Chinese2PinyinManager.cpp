@@ -3,8 +3,7 @@
 #include <android/log.h>
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -68,7 +67,8 @@ int Chinese2PinyinManager::Init(FILE* stream, int32_t offset, int32_t length) {
   unsigned char* buf = mBuff.GetBuff(indexSize);
   const int32_t numRead = ReadAt(stream, static_cast<int64_t>(offset) + kHeaderSize, buf, indexSize);
   PaserHeadBuff(buf, numRead, pSections, mSectionCount);
-  BuildIndex();
+  // Without the index (ranges too wide, no memory) lookups scan the sections.
+  mIndexed = mIndex.Build(pSections, mSectionCount);
   __android_log_print(ANDROID_LOG_INFO, kTag, "Init out");
   return mSectionCount;
 }
@@ -101,16 +101,10 @@ int Chinese2PinyinManager::PaserHeadBuff(const unsigned char* bytes, int32_t num
   return 1;
 }
 
-PinyinNode* Chinese2PinyinManager::GetPinyin(int32_t code) {
+const PinyinNode* Chinese2PinyinManager::GetPinyin(int32_t code) {
   if (pSections == nullptr) return nullptr;
   if (mIndexed) {
-    const int64_t d = static_cast<int64_t>(code) - mIndexFirst;
-    if (d < 0 || d >= static_cast<int64_t>(mIndexBlocks) * kIndexBlock) return nullptr;
-    int32_t n = pIndexBlocks[d / kIndexBlock];
-    if (n <= -2) {
-      const uint16_t leaf = pIndexLeaves[static_cast<int64_t>(-2 - n) * kIndexBlock + d % kIndexBlock];
-      n = leaf == kNoSection ? -1 : leaf;
-    }
+    const int32_t n = mIndex.Find(code);
     return n >= 0 ? SearchPyInSection(&pSections[n], code) : nullptr;
   }
   for (int32_t i = 0; i < mSectionCount; ++i) {
@@ -225,7 +219,6 @@ void Chinese2PinyinManager::Release() {
   if (pFile != nullptr) (void)fclose(pFile);
   mBuff.Release();
   pFile = nullptr;
-  FreeIndex();
   if (pSections != nullptr) {
     for (int32_t i = 0; i < mSectionCount; ++i) FreeSection(&pSections[i]);
     delete[] pSections;
@@ -253,146 +246,4 @@ void Chinese2PinyinManager::FreeHanzi(Hanzi* hanzi) {
     node = next;
   }
   hanzi->pPinyin = nullptr;
-}
-
-namespace {
-
-// Codes the direct index may span: all of Unicode, and at most 128 KiB of
-// block entries.
-constexpr int64_t kMaxIndexSpan = int64_t{1} << 21;
-
-// Path-compressed "next interval without an answer" for the painting below.
-int32_t NextOpen(int32_t* next, int32_t j) {
-  int32_t root = j;
-  while (next[root] != root) root = next[root];
-  while (next[j] != root) {
-    int32_t up = next[j];
-    next[j] = root;
-    j = up;
-  }
-  return root;
-}
-
-}  // namespace
-
-bool Chinese2PinyinManager::BuildIndex() {
-  FreeIndex();
-  // The range boundaries cut the codes into intervals; each interval is
-  // answered by the first section in index order that covers it.
-  int32_t ranges = 0;
-  int64_t lo = 0;
-  int64_t hi = -1;
-  for (int32_t i = 0; i < mSectionCount; ++i) {
-    const Section& s = pSections[i];
-    if (s.mStartCode > s.mEndCode) continue;
-    lo = ranges == 0 ? s.mStartCode : std::min<int64_t>(lo, s.mStartCode);
-    hi = ranges == 0 ? s.mEndCode : std::max<int64_t>(hi, s.mEndCode);
-    ++ranges;
-  }
-  if (ranges == 0) {
-    mIndexed = true;  // no code is in any range
-    return true;
-  }
-  if (hi - lo + 1 > kMaxIndexSpan) return false;
-
-  const int32_t bounds = 2 * ranges;
-  int64_t* bound = new (std::nothrow) int64_t[bounds];
-  int32_t* answer = new (std::nothrow) int32_t[bounds];
-  int32_t* next = new (std::nothrow) int32_t[bounds + 1];
-  bool ok = bound != nullptr && answer != nullptr && next != nullptr;
-  int32_t cuts = 0;
-  if (ok) {
-    for (int32_t i = 0; i < mSectionCount; ++i) {
-      const Section& s = pSections[i];
-      if (s.mStartCode > s.mEndCode) continue;
-      bound[cuts++] = s.mStartCode;
-      bound[cuts++] = static_cast<int64_t>(s.mEndCode) + 1;
-    }
-    std::sort(bound, bound + cuts);
-    cuts = static_cast<int32_t>(std::unique(bound, bound + cuts) - bound);
-    // Interval j is [bound[j], bound[j + 1]); paint each once, first section first.
-    for (int32_t j = 0; j <= cuts; ++j) next[j] = j;
-    for (int32_t j = 0; j < cuts; ++j) answer[j] = -1;
-    for (int32_t i = 0; i < mSectionCount; ++i) {
-      const Section& s = pSections[i];
-      if (s.mStartCode > s.mEndCode) continue;
-      const int32_t first = static_cast<int32_t>(std::lower_bound(bound, bound + cuts, s.mStartCode) - bound);
-      const int32_t end = static_cast<int32_t>(
-          std::lower_bound(bound, bound + cuts, static_cast<int64_t>(s.mEndCode) + 1) - bound);
-      for (int32_t j = NextOpen(next, first); j < end; j = NextOpen(next, j)) {
-        answer[j] = i;
-        next[j] = j + 1;
-      }
-    }
-  }
-
-  const int64_t span = hi - lo + 1;
-  const int32_t blocks = static_cast<int32_t>((span + kIndexBlock - 1) / kIndexBlock);
-  int32_t* entry = ok ? new (std::nothrow) int32_t[blocks] : nullptr;
-  ok = ok && entry != nullptr;
-  uint16_t* leaf = nullptr;
-  if (ok) {
-    int32_t leaves = 0;
-    // Blocks inside one interval take its answer; a block that a bound cuts
-    // (-2 for now) gets a leaf unless its codes all have the same answer.
-    for (int32_t k = 0; k < blocks; ++k) entry[k] = -1;
-    for (int32_t j = 0; j + 1 < cuts; ++j) {
-      const int64_t endBlock = (bound[j + 1] - lo) / kIndexBlock;
-      for (int64_t k = (bound[j] - lo + kIndexBlock - 1) / kIndexBlock; k < endBlock; ++k) entry[k] = answer[j];
-    }
-    for (int32_t t = 0; t < cuts; ++t) {
-      const int64_t at = bound[t] - lo;
-      if (at % kIndexBlock != 0 && at / kIndexBlock < blocks) entry[at / kIndexBlock] = -2;
-    }
-    int32_t cutBlocks = 0;
-    for (int32_t k = 0; k < blocks; ++k) cutBlocks += entry[k] == -2 ? 1 : 0;
-    leaf = cutBlocks > 0 ? new (std::nothrow) uint16_t[static_cast<size_t>(cutBlocks) * kIndexBlock] : nullptr;
-    ok = cutBlocks == 0 || leaf != nullptr;
-    for (int32_t k = 0; ok && k < blocks; ++k) {
-      if (entry[k] != -2) continue;
-      // Fill the block's codes interval by interval; keep the leaf only
-      // when the answers differ.
-      uint16_t* codes = leaf + static_cast<size_t>(leaves) * kIndexBlock;
-      const int64_t from = lo + static_cast<int64_t>(k) * kIndexBlock;
-      int32_t t = static_cast<int32_t>(std::upper_bound(bound, bound + cuts, from) - bound) - 1;
-      bool same = true;
-      for (int32_t c = 0; c < kIndexBlock; ++t) {
-        const int32_t end = t + 1 < cuts ? static_cast<int32_t>(std::min<int64_t>(kIndexBlock, bound[t + 1] - from))
-                                         : kIndexBlock;
-        const int32_t a = t + 1 < cuts ? answer[t] : -1;
-        const uint16_t value = a >= 0 ? static_cast<uint16_t>(a) : kNoSection;
-        same = same && (c == 0 || value == codes[0]);
-        for (; c < end; ++c) codes[c] = value;
-      }
-      if (same) {
-        entry[k] = codes[0] == kNoSection ? -1 : codes[0];
-      } else {
-        entry[k] = -2 - leaves;
-        ++leaves;
-      }
-    }
-  }
-  delete[] bound;
-  delete[] answer;
-  delete[] next;
-  if (!ok) {
-    delete[] entry;
-    delete[] leaf;
-    return false;
-  }
-  mIndexFirst = static_cast<int32_t>(lo);
-  mIndexBlocks = blocks;
-  pIndexBlocks = entry;
-  pIndexLeaves = leaf;
-  mIndexed = true;
-  return true;
-}
-
-void Chinese2PinyinManager::FreeIndex() {
-  delete[] pIndexBlocks;
-  delete[] pIndexLeaves;
-  pIndexBlocks = nullptr;
-  pIndexLeaves = nullptr;
-  mIndexBlocks = 0;
-  mIndexed = false;
 }

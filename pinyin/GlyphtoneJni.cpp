@@ -12,6 +12,7 @@
 #include "GlyphtoneAnswers.h"
 #include "Hangul.h"
 #include "JniSupport.h"
+#include "Scoped.h"
 
 namespace {
 
@@ -21,10 +22,9 @@ constexpr int kVersionStamp = 3141000;
 jobjectArray MessageArray(JNIEnv* env, jclass stringClass, const char* message) {
   jobjectArray array = env->NewObjectArray(1, stringClass, nullptr);
   if (array == nullptr) return nullptr;
-  jstring s = env->NewStringUTF(message);
-  if (s == nullptr) return nullptr;
-  env->SetObjectArrayElement(array, 0, s);
-  env->DeleteLocalRef(s);
+  ScopedLocalRef<jstring> s(env, env->NewStringUTF(message));
+  if (s.get() == nullptr) return nullptr;
+  env->SetObjectArrayElement(array, 0, s.get());
   return array;
 }
 
@@ -38,8 +38,8 @@ JNIEXPORT jint JNICALL Java_com_corvane_contact_util_pinyinlib_Glyphtone_InitLib
   int number = -1;
   if (!GetDescriptorNumber(env, fd, &number)) return -1;
   int duplicate = dup(number);
-  FILE* stream = duplicate >= 0 ? fdopen(duplicate, "rb") : nullptr;
-  if (stream == nullptr) {
+  ScopedFile stream(duplicate >= 0 ? fdopen(duplicate, "rb") : nullptr);
+  if (stream.get() == nullptr) {
     int err = errno;
     // The line carries strerror's text; fdopen's errors are known codes, whose
     // texts are constant strings in glibc and bionic alike.
@@ -48,10 +48,11 @@ JNIEXPORT jint JNICALL Java_com_corvane_contact_util_pinyinlib_Glyphtone_InitLib
     if (duplicate >= 0) close(duplicate);
     return -1;
   }
-  // A manager already in place keeps its dictionary; the new stream is unused.
+  // A new manager takes the stream over; one already in place keeps its
+  // dictionary, and the new stream is closed unused.
   const bool existed = Chinese2PinyinManager::sInstance != nullptr;
-  Chinese2PinyinManager* manager = Chinese2PinyinManager::Instance(stream, offset, length);
-  if (existed || manager == nullptr) (void)fclose(stream);
+  Chinese2PinyinManager* manager = Chinese2PinyinManager::Instance(stream.get(), offset, length);
+  if (!existed && manager != nullptr) (void)stream.release();
   __android_log_print(ANDROID_LOG_INFO, kTag, "InitLib out");
   return manager != nullptr && manager->Accepted() ? 0 : -1;
 }
@@ -74,11 +75,10 @@ JNIEXPORT jobjectArray JNICALL Java_com_corvane_contact_util_pinyinlib_Glyphtone
   jsize i = 0;
   for (const PinyinNode* n = head; n != nullptr; n = n->pNext, ++i) {
     if (n->pStr == nullptr) continue;
-    jstring s = NewStringFromText(env, n->pStr);
-    if (s == nullptr) return nullptr;
-    env->SetObjectArrayElement(array, i, s);
     // Up to 255 readings: do not hold one local reference per reading.
-    env->DeleteLocalRef(s);
+    ScopedLocalRef<jstring> s(env, NewStringFromText(env, n->pStr));
+    if (s.get() == nullptr) return nullptr;
+    env->SetObjectArrayElement(array, i, s.get());
   }
   return array;
 }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+// Threads: a constant table and a pure function; any thread at any time.
+
 // Compatibility Jamo of the leading consonant with Unicode index i, the
 // letter whose compatibility decomposition is U+1100 + i.
 extern const int32_t CHOSEONG_SOUND[19];

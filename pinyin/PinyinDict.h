@@ -4,6 +4,7 @@
 #include <cstdint>
 
 // Layout of the pinyin dictionary, shared by the reader and the tools.
+// Threads: constants only; any thread at any time.
 namespace pinyindict {
 
 constexpr int32_t kVersion = 1;

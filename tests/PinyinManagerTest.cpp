@@ -13,6 +13,7 @@
 #include "Chinese2PinyinManager.h"
 #include "FailingAlloc.h"
 #include "LogCapture.h"
+#include "PinyinManagerView.h"
 #include "TestFiles.h"
 
 namespace {
@@ -112,6 +113,7 @@ class PinyinManagerTest : public ::testing::Test {
     return log_.Take();
   }
   std::optional<Readings> Get(int32_t code) { return List(mgr_->GetPinyin(code)); }
+  const Section* Sections() const { return PinyinManagerView::Sections(*mgr_); }
 
   LogCapture log_;
   std::unique_ptr<TempFile> file_;
@@ -128,8 +130,8 @@ TEST_F(PinyinManagerTest, ReadsTheExampleDictionary) {
             "I/Glyphtone_Native: Init out\n"
             "I/Glyphtone_Native: Instance out Init = 1\n");
   ASSERT_TRUE(mgr_->Accepted());
-  EXPECT_EQ(mgr_->pSections[0].mLength, 26);
-  EXPECT_EQ(mgr_->pSections[0].pHanzis, nullptr);  // nothing read before the first lookup
+  EXPECT_EQ(Sections()[0].mLength, 26);
+  EXPECT_EQ(Sections()[0].pHanzis, nullptr);  // nothing read before the first lookup
   EXPECT_EQ(Get(0x4E00), (Readings{"yi"}));
   EXPECT_EQ(Get(0x4E01), (Readings{"ding", "zheng"}));
   EXPECT_EQ(Get(0x4E02), std::nullopt);
@@ -156,7 +158,7 @@ TEST_F(PinyinManagerTest, RejectedHeadersKeepTheStreamAndAnswerNothing) {
     EXPECT_EQ(log.find("Init out"), std::string::npos) << c.what;
     EXPECT_FALSE(mgr_->Accepted()) << c.what;
     EXPECT_EQ(Get(0x4E00), std::nullopt) << c.what;
-    int fd = fileno(mgr_->pFile);
+    int fd = fileno(PinyinManagerView::Stream(*mgr_));
     mgr_->Release();
     EXPECT_TRUE(FdClosed(fd)) << c.what;
     EXPECT_EQ(Chinese2PinyinManager::sInstance, nullptr);
@@ -178,7 +180,7 @@ TEST_F(PinyinManagerTest, ReadingListsKeepTheFirstStoredReadingFirst) {
   EXPECT_EQ(Get(0x5002), (Readings{"solo"}));
   EXPECT_EQ(Get(0x5003), (Readings{"<null>"}));  // reading count 0: one node without text
   EXPECT_EQ(Get(0x5004), (Readings{"", "x"}));
-  EXPECT_EQ(mgr_->pSections[0].pHanzis[0].mCode, 0x5000);
+  EXPECT_EQ(Sections()[0].pHanzis[0].mCode, 0x5000);
 }
 
 TEST_F(PinyinManagerTest, PositionsOutsideTheStoredEntries) {
@@ -194,7 +196,7 @@ TEST_F(PinyinManagerTest, PositionsOutsideTheStoredEntries) {
   EXPECT_EQ(Get(0x6011), std::nullopt);  // no entry stored there
   EXPECT_EQ(Get(0x6020), std::nullopt);
   EXPECT_EQ(Get(0x5FFF), (Readings{"minus"}));
-  EXPECT_EQ(mgr_->pSections[3].pHanzis[0].mCode, 0x5FFF);
+  EXPECT_EQ(Sections()[3].pHanzis[0].mCode, 0x5FFF);
   EXPECT_EQ(Get(0x600A), std::nullopt);  // between ranges
 }
 
@@ -216,7 +218,7 @@ TEST_F(PinyinManagerTest, SectionsAreReadOnceOnFirstUse) {
   EXPECT_EQ(Get(0x8000), (Readings{"a"}));
   EXPECT_EQ(Get(0x8002), std::nullopt);
   EXPECT_EQ(cs.bytes, 52 + first);
-  EXPECT_EQ(mgr_->pSections[1].pHanzis, nullptr);
+  EXPECT_EQ(Sections()[1].pHanzis, nullptr);
   EXPECT_EQ(Get(0x8100), (Readings{"c"}));
   EXPECT_EQ(cs.bytes, 52 + first + 6 + 5);
 
@@ -225,7 +227,7 @@ TEST_F(PinyinManagerTest, SectionsAreReadOnceOnFirstUse) {
   FILE* unused = other.OpenStream();
   EXPECT_EQ(Chinese2PinyinManager::Instance(unused, 0, sizeof(kExample)), mgr_);
   EXPECT_EQ(cs.bytes, 52 + first + 6 + 5);
-  EXPECT_EQ(mgr_->pFile, cs.stream);
+  EXPECT_EQ(PinyinManagerView::Stream(*mgr_), cs.stream);
   fclose(unused);
   mgr_->Release();  // closes the counting stream while it still exists
 }
@@ -243,7 +245,7 @@ TEST_F(PinyinManagerTest, SectionCountLimitsAreAccepted) {
   std::vector<SectionLayout> many;
   for (int i = 0; i < 9999; ++i) many.push_back({0x10000 + 2 * i, 0x10000 + 2 * i, {{std::to_string(i)}}});
   Load(Dictionary(0x10000 + 9999, many));
-  ASSERT_EQ(mgr_->mSectionCount, 9999);
+  ASSERT_EQ(PinyinManagerView::SectionCount(*mgr_), 9999);
   EXPECT_EQ(Get(0x10000), (Readings{"0"}));
   EXPECT_EQ(Get(0x10000 + 2 * 9998), (Readings{"9998"}));
   EXPECT_EQ(Get(0x10001), std::nullopt);
@@ -253,7 +255,7 @@ TEST_F(PinyinManagerTest, MalformedSectionsParseOnlyWhatIsThere) {
   // More entries than the count: only the count is kept.
   Load(Dictionary(0xA000, {{0xA000, 0xA002, {{"a"}, {"b"}, {"c"}}, 1}}));
   EXPECT_EQ(Get(0xA000), (Readings{"a"}));
-  EXPECT_EQ(mgr_->pSections[0].mLoadedCount, 1);
+  EXPECT_EQ(Sections()[0].mLoadedCount, 1);
   mgr_->Release();
 
   // The last entry's reading runs past the region end: that entry is dropped.
@@ -267,7 +269,7 @@ TEST_F(PinyinManagerTest, MalformedSectionsParseOnlyWhatIsThere) {
   Load(Dictionary(0xA000, {{0xA000, INT32_MAX, {{"x"}}, INT32_MAX}}));
   EXPECT_EQ(Get(0xA000), (Readings{"x"}));
   EXPECT_EQ(Get(INT32_MAX), std::nullopt);
-  EXPECT_LE(mgr_->pSections[0].mLoadedCount, 2);
+  EXPECT_LE(Sections()[0].mLoadedCount, 2);
   mgr_->Release();
 
   // Data offsets that go backwards (a negative length), or far beyond the
@@ -277,7 +279,7 @@ TEST_F(PinyinManagerTest, MalformedSectionsParseOnlyWhatIsThere) {
                 Le32(0) + Le32(1) + Le32(0xA001) + Le32(0xA001) + Le32(72) +    //
                 Le32(0) + Le32(1) + Le32(0xA002) + Le32(0xA002) + Le32(INT32_MAX);
   Load(header + index + ByteString(6, '\0') + Entry(0xA000, 0xA001, {"y"}));
-  EXPECT_EQ(mgr_->pSections[0].mLength, -1);
+  EXPECT_EQ(Sections()[0].mLength, -1);
   EXPECT_EQ(Get(0xA000), std::nullopt);
   EXPECT_EQ(Get(0xA002), std::nullopt);
   mgr_->Release();
@@ -299,7 +301,9 @@ TEST_F(PinyinManagerTest, OverlappingSectionDataLoadsNoMoreBytesThanTheRegionHol
   const ByteString last = ByteString(6, '\0') + Entry(base, base + 0x50, {"last"});
   const int32_t second = first + static_cast<int32_t>(shared.size());
   ByteString dict = Le32(1) + Le32(base) + Le32(6);
-  for (int32_t i = 0; i < 6; ++i) dict += Le32(0) + Le32(1) + Le32(base + 0x10 * i) + Le32(base + 0x10 * i) + Le32(i % 2 == 0 ? first : second);
+  for (int32_t i = 0; i < 6; ++i) {
+    dict += Le32(0) + Le32(1) + Le32(base + 0x10 * i) + Le32(base + 0x10 * i) + Le32(i % 2 == 0 ? first : second);
+  }
   dict += shared + last;
   Load(dict);
 
@@ -313,7 +317,7 @@ TEST_F(PinyinManagerTest, OverlappingSectionDataLoadsNoMoreBytesThanTheRegionHol
   EXPECT_EQ(Get(base + 0x40), std::nullopt);
   EXPECT_EQ(Get(base + 0x10), std::nullopt);  // a negative length: no data, nothing charged
   EXPECT_EQ(Get(base + 0x50), (Readings{"last"}));
-  EXPECT_EQ(mgr_->mLoadedBytes, 210 + static_cast<int64_t>(last.size()));
+  EXPECT_EQ(PinyinManagerView::LoadedBytes(*mgr_), 210 + static_cast<int64_t>(last.size()));
   EXPECT_EQ(log_.Take(),
             "E/Glyphtone_Native: section 4 left empty: its 210 bytes would bring the loaded sections past the 356 "
             "bytes of the dictionary\n");
@@ -338,8 +342,8 @@ TEST_F(PinyinManagerTest, AllocationFailureDropsTheSectionWholeAndALaterLookupTr
     }
     ++failures;
     EXPECT_EQ(got, std::nullopt) << n;
-    EXPECT_EQ(mgr_->pSections[0].pHanzis, nullptr) << n;  // nothing half-built kept
-    EXPECT_EQ(mgr_->mLoadedBytes, 0) << n;
+    EXPECT_EQ(Sections()[0].pHanzis, nullptr) << n;  // nothing half-built kept
+    EXPECT_EQ(PinyinManagerView::LoadedBytes(*mgr_), 0) << n;
     EXPECT_EQ(Get(0xB000), (Readings{"chè", "dié", "shè"})) << n;
     EXPECT_EQ(Get(0xB001), (Readings{longText})) << n;
     EXPECT_EQ(Get(0xB002), (Readings{"<null>"})) << n;
@@ -349,4 +353,19 @@ TEST_F(PinyinManagerTest, AllocationFailureDropsTheSectionWholeAndALaterLookupTr
     Load(dict);
   }
   EXPECT_EQ(failures, 14);  // the record array, 7 nodes and 6 texts: every allocation of the load
+}
+
+TEST_F(PinyinManagerTest, AnswersAlikeWithAndWithoutTheDirectIndex) {
+  // A range up to INT32_MAX spans too many codes to index: lookups scan.
+  for (const bool wide : {false, true}) {
+    Load(Dictionary(0xD000, {{0xD000, 0xD001, {{"a"}, {"b"}}},
+                             {0xD000, wide ? INT32_MAX : 0xD005, {{"x"}, {"y"}, {"c"}, {"d"}}}}));
+    EXPECT_EQ(PinyinManagerView::Indexed(*mgr_), !wide);
+    EXPECT_EQ(Get(0xD000), (Readings{"a"})) << wide;
+    EXPECT_EQ(Get(0xD001), (Readings{"b"})) << wide;
+    EXPECT_EQ(Get(0xD003), (Readings{"d"})) << wide;
+    EXPECT_EQ(Get(0xD004), std::nullopt) << wide;  // past the character count
+    EXPECT_EQ(Get(0xCFFF), std::nullopt) << wide;
+    mgr_->Release();
+  }
 }

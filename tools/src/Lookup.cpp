@@ -218,7 +218,7 @@ std::string PinyinTable::Lookup(int32_t code) const {
   line += ch + " = [";
   QuietStderr quiet(log_);
   Chinese2PinyinManager* manager = Chinese2PinyinManager::sInstance;
-  PinyinNode* node = manager != nullptr ? manager->GetPinyin(code) : nullptr;
+  const PinyinNode* node = manager != nullptr ? manager->GetPinyin(code) : nullptr;
   if (manager == nullptr) {
     line += Quote(kAnswerNotInitialised);
   } else if (node == nullptr) {

@@ -1,0 +1,143 @@
+#include "SectionIndex.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <new>
+#include <utility>
+
+#include "Chinese2PinyinManager.h"
+
+namespace {
+
+// Codes the index may span: all of Unicode, and at most 128 KiB of block
+// entries.
+constexpr int64_t kMaxSpan = int64_t{1} << 21;
+
+// Path-compressed "next interval without an answer" for the painting below.
+int32_t NextOpen(int32_t* next, int32_t j) {
+  int32_t root = j;
+  while (next[root] != root) root = next[root];
+  while (next[j] != root) {
+    int32_t up = next[j];
+    next[j] = root;
+    j = up;
+  }
+  return root;
+}
+
+bool Usable(const Section& s) { return s.mStartCode <= s.mEndCode; }
+
+}  // namespace
+
+bool SectionIndex::Build(const Section* sections, int32_t count) {
+  mFirst = 0;
+  mBlockCount = 0;
+  pBlocks.reset();
+  pLeaves.reset();
+  if (count < 0 || count >= kNoSection) return false;
+  // The range boundaries cut the codes into intervals; each interval is
+  // answered by the first section in index order that covers it.
+  int32_t ranges = 0;
+  int64_t lo = 0;
+  int64_t hi = -1;
+  for (int32_t i = 0; i < count; ++i) {
+    const Section& s = sections[i];
+    if (!Usable(s)) continue;
+    lo = ranges == 0 ? s.mStartCode : std::min<int64_t>(lo, s.mStartCode);
+    hi = ranges == 0 ? s.mEndCode : std::max<int64_t>(hi, s.mEndCode);
+    ++ranges;
+  }
+  if (ranges == 0) return true;  // no code is in any range
+  if (hi - lo + 1 > kMaxSpan) return false;
+
+  const int32_t bounds = 2 * ranges;
+  std::unique_ptr<int64_t[]> bound(new (std::nothrow) int64_t[bounds]);
+  std::unique_ptr<int32_t[]> answer(new (std::nothrow) int32_t[bounds]);
+  std::unique_ptr<int32_t[]> next(new (std::nothrow) int32_t[bounds + 1]);
+  if (bound == nullptr || answer == nullptr || next == nullptr) return false;
+  int32_t cuts = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const Section& s = sections[i];
+    if (!Usable(s)) continue;
+    bound[cuts++] = s.mStartCode;
+    bound[cuts++] = static_cast<int64_t>(s.mEndCode) + 1;
+  }
+  int64_t* const b = bound.get();
+  std::sort(b, b + cuts);
+  cuts = static_cast<int32_t>(std::unique(b, b + cuts) - b);
+  // Interval j is [bound[j], bound[j + 1]); paint each once, first section first.
+  for (int32_t j = 0; j <= cuts; ++j) next[j] = j;
+  for (int32_t j = 0; j < cuts; ++j) answer[j] = -1;
+  for (int32_t i = 0; i < count; ++i) {
+    const Section& s = sections[i];
+    if (!Usable(s)) continue;
+    const int32_t first = static_cast<int32_t>(std::lower_bound(b, b + cuts, s.mStartCode) - b);
+    const int32_t end =
+        static_cast<int32_t>(std::lower_bound(b, b + cuts, static_cast<int64_t>(s.mEndCode) + 1) - b);
+    for (int32_t j = NextOpen(next.get(), first); j < end; j = NextOpen(next.get(), j)) {
+      answer[j] = i;
+      next[j] = j + 1;
+    }
+  }
+
+  const int64_t span = hi - lo + 1;
+  const int32_t blocks = static_cast<int32_t>((span + kBlock - 1) / kBlock);
+  std::unique_ptr<int32_t[]> entry(new (std::nothrow) int32_t[blocks]);
+  if (entry == nullptr) return false;
+  // Blocks inside one interval take its answer; a block that a bound cuts
+  // (-2 for now) gets a leaf unless its codes all have the same answer.
+  for (int32_t k = 0; k < blocks; ++k) entry[k] = -1;
+  for (int32_t j = 0; j + 1 < cuts; ++j) {
+    const int64_t endBlock = (bound[j + 1] - lo) / kBlock;
+    for (int64_t k = (bound[j] - lo + kBlock - 1) / kBlock; k < endBlock; ++k) entry[k] = answer[j];
+  }
+  for (int32_t t = 0; t < cuts; ++t) {
+    const int64_t at = bound[t] - lo;
+    if (at % kBlock != 0 && at / kBlock < blocks) entry[at / kBlock] = -2;
+  }
+  int32_t cutBlocks = 0;
+  for (int32_t k = 0; k < blocks; ++k) cutBlocks += entry[k] == -2 ? 1 : 0;
+  std::unique_ptr<uint16_t[]> leaf;
+  if (cutBlocks > 0) {
+    leaf.reset(new (std::nothrow) uint16_t[static_cast<size_t>(cutBlocks) * kBlock]);
+    if (leaf == nullptr) return false;
+  }
+  int32_t leaves = 0;
+  for (int32_t k = 0; k < blocks; ++k) {
+    if (entry[k] != -2) continue;
+    // Fill the block's codes interval by interval; keep the leaf only when
+    // the answers differ.
+    uint16_t* codes = leaf.get() + static_cast<size_t>(leaves) * kBlock;
+    const int64_t from = lo + static_cast<int64_t>(k) * kBlock;
+    int32_t t = static_cast<int32_t>(std::upper_bound(b, b + cuts, from) - b) - 1;
+    bool same = true;
+    for (int32_t c = 0; c < kBlock; ++t) {
+      const int32_t end =
+          t + 1 < cuts ? static_cast<int32_t>(std::min<int64_t>(kBlock, bound[t + 1] - from)) : kBlock;
+      const int32_t a = t + 1 < cuts ? answer[t] : -1;
+      const uint16_t value = a >= 0 ? static_cast<uint16_t>(a) : kNoSection;
+      same = same && (c == 0 || value == codes[0]);
+      for (; c < end; ++c) codes[c] = value;
+    }
+    if (same) {
+      entry[k] = codes[0] == kNoSection ? -1 : codes[0];
+    } else {
+      entry[k] = -2 - leaves;
+      ++leaves;
+    }
+  }
+  mFirst = static_cast<int32_t>(lo);
+  mBlockCount = blocks;
+  pBlocks = std::move(entry);
+  pLeaves = std::move(leaf);
+  return true;
+}
+
+int32_t SectionIndex::Find(int32_t code) const {
+  const int64_t d = static_cast<int64_t>(code) - mFirst;
+  if (d < 0 || d >= static_cast<int64_t>(mBlockCount) * kBlock) return -1;
+  const int32_t n = pBlocks[d / kBlock];
+  if (n > -2) return n;
+  const uint16_t leaf = pLeaves[static_cast<size_t>(-2 - n) * kBlock + static_cast<size_t>(d % kBlock)];
+  return leaf == kNoSection ? -1 : leaf;
+}
