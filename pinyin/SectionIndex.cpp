@@ -51,9 +51,13 @@ bool SectionIndex::Build(const Section* sections, int32_t count) {
   if (hi - lo + 1 > kMaxSpan) return false;
 
   const int32_t bounds = 2 * ranges;
-  std::unique_ptr<int64_t[]> bound(new (std::nothrow) int64_t[bounds]);
-  std::unique_ptr<int32_t[]> answer(new (std::nothrow) int32_t[bounds]);
-  std::unique_ptr<int32_t[]> next(new (std::nothrow) int32_t[bounds + 1]);
+  // Owned here, worked on through plain pointers.
+  const std::unique_ptr<int64_t[]> boundArray(new (std::nothrow) int64_t[static_cast<size_t>(bounds)]);
+  const std::unique_ptr<int32_t[]> answerArray(new (std::nothrow) int32_t[static_cast<size_t>(bounds)]);
+  const std::unique_ptr<int32_t[]> nextArray(new (std::nothrow) int32_t[static_cast<size_t>(bounds) + 1]);
+  int64_t* const bound = boundArray.get();
+  int32_t* const answer = answerArray.get();
+  int32_t* const next = nextArray.get();
   if (bound == nullptr || answer == nullptr || next == nullptr) return false;
   int32_t cuts = 0;
   for (int32_t i = 0; i < count; ++i) {
@@ -62,7 +66,7 @@ bool SectionIndex::Build(const Section* sections, int32_t count) {
     bound[cuts++] = s.mStartCode;
     bound[cuts++] = static_cast<int64_t>(s.mEndCode) + 1;
   }
-  int64_t* const b = bound.get();
+  int64_t* const b = bound;
   std::sort(b, b + cuts);
   cuts = static_cast<int32_t>(std::unique(b, b + cuts) - b);
   // Interval j is [bound[j], bound[j + 1]); paint each once, first section first.
@@ -74,7 +78,7 @@ bool SectionIndex::Build(const Section* sections, int32_t count) {
     const int32_t first = static_cast<int32_t>(std::lower_bound(b, b + cuts, s.mStartCode) - b);
     const int32_t end =
         static_cast<int32_t>(std::lower_bound(b, b + cuts, static_cast<int64_t>(s.mEndCode) + 1) - b);
-    for (int32_t j = NextOpen(next.get(), first); j < end; j = NextOpen(next.get(), j)) {
+    for (int32_t j = NextOpen(next, first); j < end; j = NextOpen(next, j)) {
       answer[j] = i;
       next[j] = j + 1;
     }
@@ -82,7 +86,8 @@ bool SectionIndex::Build(const Section* sections, int32_t count) {
 
   const int64_t span = hi - lo + 1;
   const int32_t blocks = static_cast<int32_t>((span + kBlock - 1) / kBlock);
-  std::unique_ptr<int32_t[]> entry(new (std::nothrow) int32_t[blocks]);
+  std::unique_ptr<int32_t[]> entryArray(new (std::nothrow) int32_t[static_cast<size_t>(blocks)]);
+  int32_t* const entry = entryArray.get();
   if (entry == nullptr) return false;
   // Blocks inside one interval take its answer; a block that a bound cuts
   // (-2 for now) gets a leaf unless its codes all have the same answer.
@@ -97,17 +102,18 @@ bool SectionIndex::Build(const Section* sections, int32_t count) {
   }
   int32_t cutBlocks = 0;
   for (int32_t k = 0; k < blocks; ++k) cutBlocks += entry[k] == -2 ? 1 : 0;
-  std::unique_ptr<uint16_t[]> leaf;
+  std::unique_ptr<uint16_t[]> leafArray;
   if (cutBlocks > 0) {
-    leaf.reset(new (std::nothrow) uint16_t[static_cast<size_t>(cutBlocks) * kBlock]);
-    if (leaf == nullptr) return false;
+    leafArray.reset(new (std::nothrow) uint16_t[static_cast<size_t>(cutBlocks) * kBlock]);
+    if (leafArray == nullptr) return false;
   }
+  uint16_t* const leaf = leafArray.get();
   int32_t leaves = 0;
   for (int32_t k = 0; k < blocks; ++k) {
     if (entry[k] != -2) continue;
     // Fill the block's codes interval by interval; keep the leaf only when
     // the answers differ.
-    uint16_t* codes = leaf.get() + static_cast<size_t>(leaves) * kBlock;
+    uint16_t* codes = leaf + static_cast<ptrdiff_t>(leaves) * kBlock;
     const int64_t from = lo + static_cast<int64_t>(k) * kBlock;
     int32_t t = static_cast<int32_t>(std::upper_bound(b, b + cuts, from) - b) - 1;
     bool same = true;
@@ -128,15 +134,15 @@ bool SectionIndex::Build(const Section* sections, int32_t count) {
   }
   mFirst = static_cast<int32_t>(lo);
   mBlockCount = blocks;
-  pBlocks = std::move(entry);
-  pLeaves = std::move(leaf);
+  pBlocks = std::move(entryArray);
+  pLeaves = std::move(leafArray);
   return true;
 }
 
 int32_t SectionIndex::Find(int32_t code) const {
   const int64_t d = static_cast<int64_t>(code) - mFirst;
   if (d < 0 || d >= static_cast<int64_t>(mBlockCount) * kBlock) return -1;
-  const int32_t n = pBlocks[d / kBlock];
+  const int32_t n = pBlocks[static_cast<size_t>(d / kBlock)];
   if (n > -2) return n;
   const uint16_t leaf = pLeaves[static_cast<size_t>(-2 - n) * kBlock + static_cast<size_t>(d % kBlock)];
   return leaf == kNoSection ? -1 : leaf;
