@@ -67,3 +67,21 @@ NumberText TakeNumber(FuzzBytes& in) {
   return number;
 }
 
+
+TableFile::~TableFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+int TableFile::Hand() {
+  if (handedCount_ == kMostHanded) std::abort();
+  const int fd = dup(fd_);
+  handed_[handedCount_++] = fd;
+  return fd;
+}
+
+bool TableFile::AllHandedClosed() const {
+  for (int i = 0; i < handedCount_; ++i) {
+    if (handed_[i] >= 0 && IsOpen(handed_[i])) return false;
+  }
+  return true;
+}

@@ -61,23 +61,41 @@ struct NumberText {
 };
 NumberText TakeNumber(FuzzBytes& in);
 
-// The number-table targets' file: N regions taken from the input, the
-// rest of it as the file's bytes on a memory descriptor (fd -1 when none
-// could be made), each region then picked for the file's size.
-struct TableFile {
-  const uint8_t* bytes;
-  size_t size;
-  int fd;
+// The number-table targets' file: N regions taken from the input, then
+// the rest of it as the file's bytes on a memory descriptor, each region
+// picked for the file's size. Every descriptor handed to the library comes
+// from Hand(), so that AllHandedClosed() can tell, after a refusal or a
+// Release(), that the library closed each one.
+class TableFile {
+ public:
+  template <size_t N>
+  TableFile(FuzzBytes& in, Region (&regions)[N]) {
+    RawRegion raw[N];
+    for (RawRegion& r : raw) r = TakeRegion(in);
+    bytes_ = in.Rest();
+    size_ = in.RestSize();
+    for (size_t i = 0; i < N; ++i) regions[i] = PickRegion(raw[i], size_);
+    fd_ = MemFile(bytes_, size_);
+  }
+  ~TableFile();
+  TableFile(const TableFile&) = delete;
+  TableFile& operator=(const TableFile&) = delete;
+
+  bool ok() const { return fd_ >= 0; }  // false: no memory descriptor could be made
+  const uint8_t* bytes() const { return bytes_; }
+  size_t size() const { return size_; }
+  // A fresh duplicate of the file's descriptor, -1 when dup fails.
+  int Hand();
+  bool AllHandedClosed() const;
+
+ private:
+  static constexpr int kMostHanded = 8;
+  const uint8_t* bytes_ = nullptr;
+  size_t size_ = 0;
+  int fd_ = -1;
+  int handed_[kMostHanded] = {};
+  int handedCount_ = 0;
 };
-template <size_t N>
-TableFile TakeTableFile(FuzzBytes& in, Region (&regions)[N]) {
-  RawRegion raw[N];
-  for (RawRegion& r : raw) r = TakeRegion(in);
-  TableFile file{in.Rest(), in.RestSize(), -1};
-  for (size_t i = 0; i < N; ++i) regions[i] = PickRegion(raw[i], file.size);
-  file.fd = MemFile(file.bytes, file.size);
-  return file;
-}
 
 // Stops the run with a crash report when an invariant does not hold.
 #define FUZZ_CHECK(cond) \

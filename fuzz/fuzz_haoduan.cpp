@@ -2,8 +2,6 @@
 // city tables as regions of one file the fuzzer writes, the number text and
 // the registration keys chosen by it too; every answer held against a
 // plain bisection and scan of the same bytes.
-#include <unistd.h>
-
 #include <string>
 
 #include "FuzzSupport.h"
@@ -14,12 +12,12 @@
 namespace {
 
 // A looked-up text against the plain scan, for a table that may be missing.
-void CheckText(const char* text, const registryview::Slot& table, const uint8_t* file, size_t size,
-               const uint8_t* key) {
+void CheckText(const char* text, const registryview::Slot& table, const TableFile& file, const uint8_t* key) {
   std::string expected;
-  const bool found = table.pFile != nullptr && table.mLen >= 0 &&
-                     ref::ScanKeyed(ref::RegionBytes(file, size, table.mOffset, table.mLen, ref::kKeyedPad), key,
-                                    ref::kShortKeySize, &expected);
+  const bool found =
+      table.pFile != nullptr && table.mLen >= 0 &&
+      ref::ScanKeyed(ref::RegionBytes(file.bytes(), file.size(), table.mOffset, table.mLen, ref::kKeyedPad), key,
+                     ref::kShortKeySize, &expected);
   FUZZ_CHECK(found == (text != nullptr));
   if (text != nullptr) FUZZ_CHECK(expected == text);
 }
@@ -33,18 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t flags = in.Byte();
   const int32_t keys[2] = {in.Int32(), (flags & 0x10) ? 0 : in.Int32()};
   Region regions[4];  // two haoduan tables, card type, city
-  const TableFile tableFile = TakeTableFile(in, regions);
-  if (tableFile.fd < 0) return 0;
-  const uint8_t* file = tableFile.bytes;
-  const size_t fileSize = tableFile.size;
-  const int fd = tableFile.fd;
-  int handed[4];
-  int handedCount = 0;
-  auto hand = [&](int kind, Region r, int32_t key) {
-    const int dupFd = dup(fd);
-    handed[handedCount++] = dupFd;
-    InitFileHandler(kind, dupFd, r.offset, r.length, key);
-  };
+  TableFile file(in, regions);
+  if (!file.ok()) return 0;
+  auto hand = [&](int kind, Region r, int32_t key) { InitFileHandler(kind, file.Hand(), r.offset, r.length, key); };
   const int tables = (flags & 1) ? 2 : 1;
   for (int t = 0; t < tables; ++t) hand(kHaoduanTable, regions[t], keys[t]);
   if (!(flags & 2)) hand(kCardtypeTable, regions[2], 0);
@@ -65,15 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The same search done plainly: bisection over the whole records, then
     // both keyed scans with the keys of the record found.
-    const ref::RegionBytes hao(file, fileSize, table->mOffset, table->mLen, ref::kHaoduanPad);
+    const ref::RegionBytes hao(file.bytes(), file.size(), table->mOffset, table->mLen, ref::kHaoduanPad);
     const int64_t p = table->mLen >= 0 ? ref::FindSegment(hao, ref::SegmentValue(number)) : -1;
     FUZZ_CHECK(found == (p >= 0 ? 1 : 0));
     if (p >= 0) {
       uint8_t cityKey[2];
       uint8_t cardKey[2];
       ref::RecordKeys(hao, p, cityKey, cardKey);
-      CheckText(cardType, registryview::SingleTable(kCardtypeTable), file, fileSize, cardKey);
-      CheckText(city, registryview::SingleTable(kCityTable), file, fileSize, cityKey);
+      CheckText(cardType, registryview::SingleTable(kCardtypeTable), file, cardKey);
+      CheckText(city, registryview::SingleTable(kCityTable), file, cityKey);
     }
     delete[] cardType;
     delete[] city;
@@ -81,7 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Release();
   FUZZ_CHECK(registryview::HaoduanAt(0) == nullptr);
-  for (int i = 0; i < handedCount; ++i) FUZZ_CHECK(handed[i] < 0 || !IsOpen(handed[i]));
-  close(fd);
+  FUZZ_CHECK(file.AllHandedClosed());  // by refusal or by Release
   return 0;
 }
