@@ -8,6 +8,7 @@
 
 // File integers are little-endian; decode them byte by byte so that the
 // host's byte order and alignment never matter.
+// Threads: no state; any thread at any time.
 inline int32_t DecodeFixed32LE(const unsigned char* p) {
   uint32_t v = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
                (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);

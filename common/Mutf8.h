@@ -10,6 +10,7 @@
 // patterns: the libraries check and repair data-file texts with it before
 // they reach the VM, the data tool wraps it. No exceptions; the only
 // allocation is ToModifiedUtf8's.
+// Threads: no state; any thread at any time.
 
 // The sequence at p, of which `avail` bytes may be read: its length (1 to 4)
 // with its value in *value, or 0 when the bytes start no well-formed
