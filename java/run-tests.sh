@@ -28,6 +28,7 @@
 # report). A sanitizer report aborts the JVM; its text lands in the log file,
 # whose tail is shown on failure.
 set -uo pipefail
+. "$(dirname "$0")/../scripts/env.sh"
 
 if [ $# -lt 3 ]; then
   echo "usage: $0 <libdir> <classes dir> <test class or package>..." >&2
@@ -70,7 +71,7 @@ if [ -n "${JAVA_TEST_PRELOAD:-}" ]; then preload=$JAVA_TEST_PRELOAD${preload:+:$
 launcher=("$java")
 if [ -n "$preload" ]; then launcher=(env "LD_PRELOAD=$preload" "$java"); fi
 
-"${launcher[@]}" -Xcheck:jni "-Djava.library.path=$libdir" "-Dnative.log=$err" "${props[@]}" "${extra[@]}" \
+"${launcher[@]}" -Xcheck:jni "${contact_jvm_utf8[@]}" "-Djava.library.path=$libdir" "-Dnative.log=$err" "${props[@]}" "${extra[@]}" \
   -cp "$classes:$junit" org.junit.platform.console.ConsoleLauncher \
   --disable-banner --disable-ansi-colors --details=tree --fail-if-no-tests \
   "${selectors[@]}" >"$out" 2>>"$err"

@@ -9,16 +9,18 @@
 #   CONTACT_BENCH_BUNDLE=path/to/bundle.bin bash scripts/bench.sh
 #
 # Build tree: build-bench/. Needs libbenchmark-dev, libphonenumber-dev, a JDK
-# and python3 (scripts/packages.d/bench.txt).
+# and python3 (bash scripts/setup.sh bench).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+. scripts/env.sh
 build=$root/build-bench
 seconds=${BENCH_SECONDS:-2}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target contact_bench bench_write_workload JniBenchRef Dialmark Glyphtone >/dev/null
-[ -x "$build/bench/contact_bench" ] || { echo "bench: not built (Google Benchmark or libphonenumber missing)" >&2; exit 1; }
+[ -x "$build/bench/contact_bench" ] || { echo "bench: not built (Google Benchmark or libphonenumber missing: bash scripts/setup.sh bench)" >&2; exit 1; }
+command -v python3 >/dev/null || { echo "bench: python3 missing (bash scripts/setup.sh bench)" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/contact-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -53,10 +55,10 @@ CONTACT_BENCH_WORKLOAD=$work/workload "$build/bench/contact_bench" \
 
 echo "bench: JNI harness"
 mkdir -p "$build/jnibench"
-javac -Xlint:all -Werror -d "$build/jnibench" \
+javac -Xlint:all -Werror -encoding UTF-8 -d "$build/jnibench" \
   java/src/com/corvane/contact/util/phonenuminfo/Dialmark.java \
   java/src/com/corvane/contact/util/pinyinlib/Glyphtone.java bench/java/JniBench.java bench/java/JniBenchRef.java
-java -Djava.library.path="$build:$build/bench" -cp "$build/jnibench" JniBench "$work/workload" "$seconds" \
+java "${contact_jvm_utf8[@]}" -Djava.library.path="$build:$build/bench" -cp "$build/jnibench" JniBench "$work/workload" "$seconds" \
   >"$work/jni.tsv" 2>"$work/jni.err" || { tail -20 "$work/jni.err" >&2; exit 1; }
 
 # The Java kit over a real bundle (none with the synthetic workload): locate
@@ -67,7 +69,7 @@ if [ -n "$bundle" ]; then
   cmake --build "$build" --target java_classes >/dev/null
   mkdir -p "$build/kitbench"
   javac -Xlint:all -Werror -encoding UTF-8 -cp "$build/contactkit.jar" -d "$build/kitbench" bench/java/KitBench.java
-  java -Djava.library.path="$build" -cp "$build/contactkit.jar:$build/kitbench" KitBench "$bundle" "$seconds" \
+  java "${contact_jvm_utf8[@]}" -Djava.library.path="$build" -cp "$build/contactkit.jar:$build/kitbench" KitBench "$bundle" "$seconds" \
     >"$work/kit.tsv" 2>"$work/kit.err" || { tail -20 "$work/kit.err" >&2; exit 1; }
 fi
 
@@ -247,7 +249,7 @@ lines.append(f"- Run at {datetime.datetime.utcnow().strftime('%Y-%m-%d %H:%M')} 
 lines.append("")
 lines.append("## Reproduce")
 lines.append("")
-lines.append("    bash scripts/setup.sh        # packages, including scripts/packages.d/bench.txt")
+lines.append("    bash scripts/setup.sh bench  # packages: scripts/packages.d/demo.txt and bench.txt")
 lines.append("    bash scripts/bench.sh        # builds build-bench/, runs everything, rewrites this file")
 lines.append("")
 lines.append("`BENCH_SECONDS` sets the seconds per figure (default 2); `BENCH_SYNTHETIC=1` takes the synthetic workload instead of")

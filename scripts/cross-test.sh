@@ -19,6 +19,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+. scripts/env.sh
 
 arches=("$@")
 [ ${#arches[@]} -gt 0 ] || arches=(armhf aarch64 s390x)
@@ -95,8 +96,8 @@ build_gtest() {
 summary=()
 for arch in "${arches[@]}"; do
   read -r triplet qemu class data < <(describe "$arch") || fail "unknown architecture '$arch' (armhf, aarch64, i686, s390x)"
-  command -v "$triplet-g++" >/dev/null || fail "$triplet-g++ missing: run scripts/setup.sh"
-  command -v "$qemu" >/dev/null || fail "$qemu missing: run scripts/setup.sh"
+  command -v "$triplet-g++" >/dev/null || fail "$triplet-g++ missing: run scripts/setup.sh test"
+  command -v "$qemu" >/dev/null || fail "$qemu missing: run scripts/setup.sh test"
   start=$(date +%s)
   # GoogleTest needs no sanitizer, so a sanitizer build shares the plain one.
   plain=$root/build-cross-$arch

@@ -1,43 +1,51 @@
 #!/usr/bin/env bash
-# The main job: builds everything, builds the default data with the data
-# tool into build/data (one bundle and its manifest), then runs the Java demo,
-# which registers the bundle's tables with libDialmark and libGlyphtone
-# through a FileDescriptor, offset and length as an app does with an
-# AssetFileDescriptor, and prints what each lookup returns.
+# The main job: builds the two libraries and the data tool, builds the
+# default data with the data tool into build/data (one bundle and its
+# manifest), then runs the Java demo, which registers the bundle's tables with
+# libDialmark and libGlyphtone through a FileDescriptor, offset and length as
+# an app does with an AssetFileDescriptor, and prints what each lookup
+# returns.
 #
 #   bash scripts/demo.sh                        # 13800138000 010 中
-#   bash scripts/demo.sh 13912345678 0755 重庆
+#   bash scripts/demo.sh 13912345678 0755 重庆 U+4E2D
 #
 # Arguments: numbers (mobile: 7+ digits starting with 1; else an area code
-# such as 010) and Chinese text (every character's readings).
-# BUILD_DIR (default build) chooses the build folder.
+# such as 010), Chinese text (every character's readings) and U+XXXX codes.
+# Needs only what `scripts/setup.sh demo` installs. BUILD_DIR (default
+# build) chooses the build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/env.sh
 build=${BUILD_DIR:-build}
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$log" 2>&1 || { cat "$log"; exit 1; }
-cmake --build "$build"
+quietly() {  # quietly CMD...: its output only when it fails
+  "$@" >"$log" 2>&1 || { cat "$log" >&2; echo "demo: failed: $*" >&2; exit 1; }
+}
+echo "--- building the libraries and the data tool in $build/"
+quietly cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+quietly cmake --build "$build" --target Dialmark Glyphtone contactdata
 
 # The default data: built from the committed sources, then checked whole.
 data="$build/data"
-"$build/contactdata" bundle --sources data/src -o "$data/contactdata.bin"
+quietly "$build/contactdata" bundle --sources data/src -o "$data/contactdata.bin"
 if ! "$build/contactdata" check --quiet "$data/contactdata.bin" >"$data/check.log"; then
   cat "$data/check.log"
   echo "demo: the default data breaks its format (see above)" >&2
   exit 1
 fi
+echo "--- default data: $(cat "$log")"
 
 classes="$build/demo-classes"
 rm -rf "$classes"
 mkdir -p "$classes"
-javac -encoding UTF-8 -d "$classes" $(find java/src java/demo -name '*.java' | sort)
+quietly javac -encoding UTF-8 -d "$classes" $(find java/src java/demo -name '*.java' | sort)
 
 [ $# -gt 0 ] || set -- 13800138000 010 中
 echo "--- lookups through libDialmark and libGlyphtone, as Java receives them"
 # The libraries' log lines (logcat's format on standard error) go to a file.
-if ! java -Djava.library.path="$build" -cp "$classes" com.corvane.contact.demo.DataDemo \
+if ! java "${contact_jvm_utf8[@]}" -Djava.library.path="$build" -cp "$classes" com.corvane.contact.demo.DataDemo \
     --bundle "$data/contactdata.bin" -- "$@" 2>"$data/demo.log"; then
   cat "$data/demo.log" >&2
   exit 1

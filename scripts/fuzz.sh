@@ -9,6 +9,7 @@
 # crash fails the run: fix it and commit the input under fuzz/regressions/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/env.sh
 seconds=${1:-60}
 shift || true
 targets=("$@")

@@ -4,6 +4,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$here/.."
+. scripts/env.sh
 stages=("$here"/ci.d/*.sh)
 if [ $# -gt 0 ]; then stages=(); for s in "$@"; do stages+=("$here/ci.d/$s.sh"); done; fi
 for stage in "${stages[@]}"; do

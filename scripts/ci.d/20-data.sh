@@ -1,30 +1,17 @@
 #!/usr/bin/env bash
-# The README's main job on this machine, as a person runs it: builds
-# everything, builds and checks the default data, and looks up the three
-# default queries through Java; each must give its real answer. Then the same
-# data in the short caller-ID text style, built, checked and looked up.
+# The README's main job on this machine, as a person runs it: builds the
+# libraries and the tool, builds and checks the default data, and looks up
+# the default queries through Java; each must give its real answer
+# (scripts/main-job.answers). Then the same data in the short caller-ID text
+# style, built, checked and looked up.
 set -euo pipefail
-# expect_answers WHAT OUTPUT WANT...: every WANT is a line of OUTPUT.
-expect_answers() {
-  local what=$1 out=$2
-  shift 2
-  for want in "$@"; do
-    if ! grep -qF -- "$want" <<<"$out"; then
-      echo "20-data: $what did not print: $want" >&2
-      exit 1
-    fi
-  done
-  echo "20-data: $what gave the $# expected answers"
-}
-
-out=$(bash scripts/demo.sh)
-echo "$out"
-expect_answers "the main job" "$out" \
-  'seachMobileNumNative("13800138000", 138) = ["中国移动", "北京市"]' \
-  'seachPhoneNumNative("010") = "北京市"' \
-  'GetPinyinStr(0x4E2D) 中 = ["zhōng", "zhòng"]'
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+bash scripts/demo.sh | tee "$work/main.txt"
+bash scripts/check-answers.sh "20-data: the main job" "$work/main.txt"
 
 build=${BUILD_DIR:-build}
+cmake --build "$build" --target contactdata-short-texts >/dev/null
 short=$build/data/contactdata-short.bin
 "$build/contactdata-short-texts" data/src -o "$build/data/src-short"
 "$build/contactdata" bundle --sources "$build/data/src-short" -o "$short"
@@ -33,9 +20,8 @@ if ! "$build/contactdata" check --strict --quiet "$short" >"$build/data/check-sh
   echo "20-data: the short-form bundle breaks its format (see above)" >&2
   exit 1
 fi
-out=$("$build/contactdata" lookup --bundle "$short" 13800138000 010 0755)
-echo "$out"
-expect_answers "the short-form bundle" "$out" \
+"$build/contactdata" lookup --bundle "$short" 13800138000 010 0755 | tee "$work/short.txt"
+bash scripts/check-answers.sh "20-data: the short-form bundle" "$work/short.txt" <(printf '%s\n' \
   'seachMobileNumNative("13800138000", 138) = ["中国移动", "北京"]' \
   'seachPhoneNumNative("010") = "北京"' \
-  'seachPhoneNumNative("0755") = "广东 深圳"'
+  'seachPhoneNumNative("0755") = "广东 深圳"')

@@ -12,7 +12,7 @@ out=build-asan
 ubsan=alignment,bool,builtin,bounds,enum,float-cast-overflow,function,integer-divide-by-zero
 ubsan=$ubsan,nonnull-attribute,null,object-size,pointer-overflow,return,returns-nonnull-attribute
 ubsan=$ubsan,shift,signed-integer-overflow,unreachable,vla-bound
-CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
   -DCONTACT_SANITIZE="address,$ubsan" >/dev/null
 cmake --build "$out"
 

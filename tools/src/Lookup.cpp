@@ -10,6 +10,7 @@
 #include "Chinese2PinyinManager.h"
 #include "Files.h"
 #include "GlyphtoneAnswers.h"
+#include "Hangul.h"
 #include "Registry.h"
 #include "Scoped.h"
 #include "Text.h"
@@ -79,6 +80,18 @@ std::string Quote(const std::string& mutf8) {
 }
 
 std::string QuoteNumber(const std::string& number) { return Quote(Utf8ToMutf8(number)); }
+
+// A code as the demo shows it beside its number: the character, or ? for a
+// control character, a surrogate or no character.
+std::string Shown(int32_t code) {
+  std::string ch;
+  if (code >= 0x20 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
+    AppendUtf8(&ch, static_cast<uint32_t>(code));
+  } else {
+    ch = "?";
+  }
+  return ch;
+}
 
 }  // namespace
 
@@ -208,14 +221,7 @@ PinyinTable::~PinyinTable() {
 std::string PinyinTable::Lookup(int32_t code) const {
   char head[64];
   std::snprintf(head, sizeof(head), "GetPinyinStr(0x%04X) ", static_cast<unsigned>(code));
-  std::string line = head;
-  std::string ch;
-  if (code >= 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) && code >= 0x20) {
-    AppendUtf8(&ch, static_cast<uint32_t>(code));
-  } else {
-    ch = "?";
-  }
-  line += ch + " = [";
+  std::string line = head + Shown(code) + " = [";
   QuietStderr quiet(log_);
   Chinese2PinyinManager* manager = Chinese2PinyinManager::sInstance;
   const PinyinNode* node = manager != nullptr ? manager->GetPinyin(code) : nullptr;
@@ -230,6 +236,17 @@ std::string PinyinTable::Lookup(int32_t code) const {
     }
   }
   return line + "]";
+}
+
+bool IsHangulSyllable(int32_t code) { return code >= 0xAC00 && code <= 0xD7A3; }
+
+std::string HanyulLine(int32_t code) {
+  int32_t initial = GetHanyulInitial(code);
+  char buf[64];
+  std::snprintf(buf, sizeof(buf), "GetHanyul(0x%04X) ", static_cast<unsigned>(code));
+  std::string line = buf + Shown(code);
+  std::snprintf(buf, sizeof(buf), " = 0x%04X ", static_cast<unsigned>(initial));
+  return line + buf + Shown(initial);
 }
 
 }  // namespace cd

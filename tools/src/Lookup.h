@@ -80,6 +80,13 @@ class PinyinTable {
   bool log_;
 };
 
+// U+AC00..U+D7A3, the syllables GetHanyul answers.
+bool IsHangulSyllable(int32_t code);
+
+// Glyphtone.GetHanyul through the library's own code, as a line:
+// `GetHanyul(0xD55C) 한 = 0x314E ㅎ`.
+std::string HanyulLine(int32_t code);
+
 }  // namespace cd
 
 #endif  // TOOLS_LOOKUP_H_

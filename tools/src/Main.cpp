@@ -1,5 +1,7 @@
 // contactdata: builds, bundles, checks, dumps and tries the data files of
 // libDialmark and libGlyphtone. `contactdata help` lists the subcommands.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,10 +15,6 @@
 #include "Lookup.h"
 #include "Text.h"
 #include "Tsv.h"
-
-#ifndef CONTACTDATA_DEFAULT_BUNDLE
-#define CONTACTDATA_DEFAULT_BUNDLE "build/data/contactdata.bin"
-#endif
 
 namespace {
 
@@ -32,6 +30,23 @@ class UsageError : public ToolError {
  public:
   explicit UsageError(const std::string& m) : ToolError(m) {}
 };
+
+const char* gArgv0 = "contactdata";
+
+// The default bundle is where scripts/demo.sh puts it: data/contactdata.bin
+// beside this executable, at the top of the build tree. It is spelt from the
+// path the tool was run by (build/contactdata: build/data/contactdata.bin),
+// so that help shows what the user would type.
+std::string DefaultBundle() {
+  std::string self = gArgv0;
+  if (self.find('/') == std::string::npos) {  // found on PATH
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    if (n <= 0) return "data/contactdata.bin";
+    self.assign(buf, static_cast<size_t>(n));
+  }
+  return (std::filesystem::path(self).parent_path() / "data" / "contactdata.bin").string();
+}
 
 const char kMainHelp[] =
     "usage: contactdata SUBCOMMAND [OPTIONS] ...\n"
@@ -85,8 +100,8 @@ const char kBundleHelp[] =
     "--max-gap and --max-section-bytes apply to a pinyin source (see build).\n";
 
 const char kCheckHelp[] =
-    "usage: contactdata check [--kind KIND] [--offset N] [--length N] FILE\n"
-    "       contactdata check [--manifest MANIFEST] BUNDLE\n"
+    "usage: contactdata check [--kind KIND] [--offset N] [--length N] FILE...\n"
+    "       contactdata check [--manifest MANIFEST] BUNDLE...\n"
     "options: --all (every finding, not the first 100 per kind), --quiet\n"
     "         (summary lines only), --strict (warnings fail too)\n"
     "\n"
@@ -114,7 +129,7 @@ const char kDumpHelp[] =
 
 const char kLookupHelp[] =
     "usage: contactdata lookup [TABLES] NUMBER...\n"
-    "TABLES: --bundle BUNDLE [--manifest MANIFEST]   (default: " CONTACTDATA_DEFAULT_BUNDLE ")\n"
+    "TABLES: --bundle BUNDLE [--manifest MANIFEST]   (default: %s)\n"
     "        or --area FILE --cardtype FILE --city FILE --haoduan KEY=FILE...\n"
     "\n"
     "Registers the tables with the library's own InitFileHandler and looks each\n"
@@ -140,9 +155,11 @@ const char kPinyinHelp[] =
     "Java side receives, one line per character:\n"
     "  GetPinyinStr(0x4E2D) 中 = [\"zhōng\", \"zhòng\"]\n"
     "[\"error\"] means not in the dictionary; [null] a character stored without\n"
-    "readings. A TEXT of the form U+XXXX is one code. --log shows the library's\n"
-    "log lines on standard error. Default: the pinyin table of\n"
-    "  " CONTACTDATA_DEFAULT_BUNDLE "\n";
+    "readings. A TEXT of the form U+XXXX (or u+xxxx) is one code. A Hangul\n"
+    "syllable gives its initial consonant, as Glyphtone.GetHanyul does:\n"
+    "  GetHanyul(0xD55C) 한 = 0x314E ㅎ\n"
+    "--log shows the library's log lines on standard error. Default: the pinyin\n"
+    "table of %s\n";
 
 // Options of one subcommand: --name value, --name=value, flags.
 struct Args {
@@ -376,7 +393,7 @@ int CmdDump(int argc, char** argv) {
 }
 
 std::vector<TableRef> BundleTables(const Args& a) {
-  std::string bundle = a.Get("--bundle", CONTACTDATA_DEFAULT_BUNDLE);
+  std::string bundle = a.Get("--bundle", DefaultBundle());
   std::string manifest = a.Get("--manifest", DefaultManifestPath(bundle));
   if (!PathExists(bundle)) {
     throw ToolError(bundle + ": no such bundle (build the default data with scripts/demo.sh, or give --bundle)");
@@ -385,7 +402,7 @@ std::vector<TableRef> BundleTables(const Args& a) {
 }
 
 int CmdLookup(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) return std::fputs(kLookupHelp, stdout), 0;
+  if (WantsHelp(argc, argv)) return std::printf(kLookupHelp, DefaultBundle().c_str()), 0;
   Args a = ParseArgs(argc, argv, 2, {"--bundle", "--manifest", "--area", "--cardtype", "--city", "--haoduan", "--mobile"},
                      {"--area-code"});
   if (a.positional.empty()) throw UsageError("lookup needs a NUMBER (contactdata lookup --help)");
@@ -434,15 +451,22 @@ int CmdLookup(int argc, char** argv) {
   return status;
 }
 
+// U+XXXX or u+xxxx: one to six hex digits, at most 10FFFF.
 int32_t ParseCodeArg(const std::string& s) {
-  char* end = nullptr;
-  long v = std::strtol(s.c_str() + 2, &end, 16);
-  if (s.size() < 3 || *end != '\0' || v < 0 || v > 0x10FFFF) throw UsageError("expected a code such as U+4E2D: " + s);
+  std::string hex = s.substr(2);
+  bool digits = !hex.empty() && hex.size() <= 6 && hex.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+  long v = digits ? std::strtol(hex.c_str(), nullptr, 16) : -1;
+  if (v < 0 || v > 0x10FFFF) throw UsageError("expected a code such as U+4E2D: " + s);
   return static_cast<int32_t>(v);
 }
 
+// A Hangul syllable goes to GetHanyul, as an app sends it; all else to GetPinyinStr.
+std::string CodeLine(const PinyinTable& table, int32_t code) {
+  return IsHangulSyllable(code) ? HanyulLine(code) : table.Lookup(code);
+}
+
 int CmdPinyin(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) return std::fputs(kPinyinHelp, stdout), 0;
+  if (WantsHelp(argc, argv)) return std::printf(kPinyinHelp, DefaultBundle().c_str()), 0;
   Args a = ParseArgs(argc, argv, 2, {"--bundle", "--manifest", "--dict", "--offset", "--length"}, {"--log"});
   if (a.positional.empty()) throw UsageError("pinyin needs a TEXT (contactdata pinyin --help)");
   TableRef dict;
@@ -466,8 +490,8 @@ int CmdPinyin(int argc, char** argv) {
                  dict.path.c_str());
   }
   for (const std::string& text : a.positional) {
-    if (text.size() > 2 && text[0] == 'U' && text[1] == '+') {
-      std::printf("%s\n", table.Lookup(ParseCodeArg(text)).c_str());
+    if (text.size() > 2 && (text[0] == 'U' || text[0] == 'u') && text[1] == '+') {
+      std::printf("%s\n", CodeLine(table, ParseCodeArg(text)).c_str());
       continue;
     }
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
@@ -476,7 +500,7 @@ int CmdPinyin(int argc, char** argv) {
       uint32_t cp;
       size_t len = DecodeUtf8(p + i, text.size() - i, &cp);
       if (len == 0) throw UsageError("TEXT is not valid UTF-8: " + text);
-      std::printf("%s\n", table.Lookup(static_cast<int32_t>(cp)).c_str());
+      std::printf("%s\n", CodeLine(table, static_cast<int32_t>(cp)).c_str());
       i += len;
     }
   }
@@ -486,6 +510,7 @@ int CmdPinyin(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 0) gArgv0 = argv[0];
   if (argc < 2 || std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0 ||
       std::strcmp(argv[1], "-h") == 0) {
     std::fputs(kMainHelp, argc < 2 ? stderr : stdout);

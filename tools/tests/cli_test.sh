@@ -114,4 +114,14 @@ printf 'U+3400\ta\nU+3403\tb\n' >"$work/gap.tsv"
 expect_status 0 "pinyin with a gap" "$tool" pinyin --dict "$work/gap.pinyin" U+3401 U+3403
 expect_grep "gap inside a section" 'GetPinyinStr(0x3401) 㐁 = [null]' "$work/last.out"
 expect_grep "behind the gap" 'GetPinyinStr(0x3403) 㐃 = ["b"]' "$work/last.out"
+expect_status 0 "codes in lower case, Hangul" "$tool" pinyin --dict "$work/dict.pinyin" u+4e2d 한 U+AC00
+expect_grep "u+4e2d is U+4E2D" 'GetPinyinStr(0x4E2D) 中 = ["zhōng", "zhòng"]' "$work/last.out"
+expect_grep "a Hangul syllable's initial" 'GetHanyul(0xD55C) 한 = 0x314E ㅎ' "$work/last.out"
+expect_grep "the first syllable" 'GetHanyul(0xAC00) 가 = 0x3131 ㄱ' "$work/last.out"
+for bad in U+110000 U+4E2G "U+ 4E2D" U+-1 U+0004E2D; do
+  expect_status 2 "malformed code $bad" "$tool" pinyin --dict "$work/dict.pinyin" "$bad"
+done
+# The default bundle as the user reaches it: beside the tool, by the same path.
+(cd "$(dirname "$tool")" && ./contactdata lookup --help) >"$work/help.txt"
+expect_grep "default bundle beside the tool" "(default: ./data/contactdata.bin)" "$work/help.txt"
 finish

@@ -14,14 +14,14 @@ bundle=$work/contactdata.bin
 
 # Bare numbers only: the tool refuses any other form (the kit reads those).
 numbers=(13800138000 010 0755 021 17001234567 19212345678 14912345678)
-texts=(中重庆行得 U+3402 U+3400 U+4DFF x)
+texts=(中重庆行得 U+3402 U+3400 U+4DFF u+4e2d x 한글 U+AC00)
 { "$tool" lookup --bundle "$bundle" "${numbers[@]}"; "$tool" pinyin --bundle "$bundle" "${texts[@]}"; } >"$work/tool.txt"
 expect_grep "the tool sees a gap as null" 'GetPinyinStr(0x3402) 㐂 = [null]' "$work/tool.txt"
 
 run_demo() {  # run_demo OUT ARGS...
   local out=$1
   shift
-  "$java" -Xcheck:jni -Djava.library.path="$libdir" -cp "$work/classes" com.corvane.contact.demo.DataDemo "$@" \
+  "$java" -Xcheck:jni "${contact_jvm_utf8[@]}" -Djava.library.path="$libdir" -cp "$work/classes" com.corvane.contact.demo.DataDemo "$@" \
     -- "${numbers[@]}" "${texts[@]}" >"$out" 2>"$out.err"
 }
 if run_demo "$work/java.txt" --bundle "$bundle"; then pass "the demo runs"; else fail "the demo failed"; cat "$work/java.txt.err"; fi
@@ -33,6 +33,23 @@ size=$(stat -c %s "$bundle")
 if run_demo "$work/apk.txt" --bundle "$work/app.apk" --manifest "${bundle%.bin}.manifest" --start 4099 --length "$size"
 then pass "the demo runs on an asset inside a larger file"; else fail "the demo failed on the container"; cat "$work/apk.txt.err"; fi
 expect_same "the same answers from the asset at offset 4099" "$work/tool.txt" "$work/apk.txt"
+
+# Arguments in a locale that is not UTF-8: the JVM decodes them as ASCII, so
+# the demo reads its arguments' bytes afresh; the answers stay the same.
+if LC_ALL=C run_demo "$work/ascii.txt" --bundle "$bundle"; then pass "the demo runs in the C locale"; else
+  fail "the demo failed in the C locale"; cat "$work/ascii.txt.err"; fi
+expect_same "the same answers in the C locale" "$work/tool.txt" "$work/ascii.txt"
+
+# A query that cannot be looked up as given is an error, never an answer.
+for bad in "$(printf '\xe4\xb8')" "a$(printf '\xff')b" U+110000 U+4E2G; do
+  set +e
+  "$java" "${contact_jvm_utf8[@]}" -Djava.library.path="$libdir" -cp "$work/classes" com.corvane.contact.demo.DataDemo \
+    --bundle "$bundle" -- 010 "$bad" >"$work/bad.txt" 2>"$work/bad.err"
+  rc=$?
+  set -e
+  if [ $rc -eq 2 ] && [ ! -s "$work/bad.txt" ] && grep -q "^DataDemo: " "$work/bad.err"; then
+    pass "query $(printf %q "$bad") refused"; else fail "query $(printf %q "$bad"): exit $rc, output: $(cat "$work/bad.txt")"; fi
+done
 
 # No CheckJNI warning (HotSpot prints them on standard output).
 if grep -qi "warning" "$work/java.txt" "$work/apk.txt"; then fail "CheckJNI warned"; else pass "CheckJNI silent"; fi

@@ -1,6 +1,7 @@
 # Shared helpers of the tool's shell tests: `check NAME CMD...` counts a
 # passing step, `fail MESSAGE` a failing one; `finish` prints the tally
 # ("N passed, N failed") and sets the exit status.
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/env.sh"
 passed=0
 failed=0
 pass() { passed=$((passed + 1)); echo "ok: $1"; }
