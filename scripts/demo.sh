@@ -41,6 +41,7 @@ classes="$build/demo-classes"
 rm -rf "$classes"
 mkdir -p "$classes"
 quietly javac -encoding UTF-8 -d "$classes" $(find java/src java/demo -name '*.java' | sort)
+cp -R java/resources/. "$classes/"   # the kit's surname table
 
 [ $# -gt 0 ] || set -- 13800138000 010 中
 echo "--- lookups through libDialmark and libGlyphtone, as Java receives them"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Java demo on the default data, in a real JVM with -Xcheck:jni: it must
 # print exactly what the tool's lookups print (the same core code, reached
-# through JNI), also when the bundle lies at an odd offset inside a larger
+# through JNI) and the kit's answers, also when the bundle lies at an odd offset inside a larger
 # file, as an asset inside an APK; and CheckJNI must stay silent.
 # usage: java_demo_test.sh JAVAC JAVA JAVA_ROOT LIBDIR CONTACTDATA DATA_SRC WORKDIR
 set -euo pipefail
@@ -11,21 +11,35 @@ rm -rf "$work"; mkdir -p "$work/classes"
 bundle=$work/contactdata.bin
 "$tool" bundle --sources "$data" -o "$bundle" >/dev/null
 "$javac" -Xlint:all -Werror -encoding UTF-8 -d "$work/classes" $(find "$jroot/src" "$jroot/demo" -name '*.java' | sort)
+cp -R "$jroot/resources/." "$work/classes/"
 
-# Bare numbers only: the tool refuses any other form (the kit reads those).
+# The tool takes bare numbers only; the demo reads every form through the
+# kit, and for a bare one also makes the native call the tool makes.
 numbers=(13800138000 010 0755 021 17001234567 19212345678 14912345678)
-texts=(中重庆行得 U+3402 U+3400 U+4DFF u+4e2d x 한글 U+AC00)
+dialled=(12 1380013 "+86 138-0013-8000" "(0755) 1234 5678" 95588)
+texts=(中重庆行得 曾小明 U+3402 U+3400 U+4DFF u+4e2d x 한글 U+AC00)
 { "$tool" lookup --bundle "$bundle" "${numbers[@]}"; "$tool" pinyin --bundle "$bundle" "${texts[@]}"; } >"$work/tool.txt"
 expect_grep "the tool sees a gap as null" 'GetPinyinStr(0x3402) 㐂 = [null]' "$work/tool.txt"
 
-run_demo() {  # run_demo OUT ARGS...
-  local out=$1
+run_demo() {  # run_demo OUT ARGS...: OUT the native calls' lines, OUT.kit the kit's
+  local out=$1 rc=0
   shift
   "$java" -Xcheck:jni "${contact_jvm_utf8[@]}" -Djava.library.path="$libdir" -cp "$work/classes" com.corvane.contact.demo.DataDemo "$@" \
-    -- "${numbers[@]}" "${texts[@]}" >"$out" 2>"$out.err"
+    -- "${numbers[@]}" "${dialled[@]}" "${texts[@]}" >"$out.all" 2>"$out.err" || rc=$?
+  grep -v -e '^NumberLocator\.' -e '^PinyinNames\.' "$out.all" >"$out" || true
+  grep -e '^NumberLocator\.' -e '^PinyinNames\.' "$out.all" >"$out.kit" || true
+  return $rc
 }
 if run_demo "$work/java.txt" --bundle "$bundle"; then pass "the demo runs"; else fail "the demo failed"; cat "$work/java.txt.err"; fi
 expect_same "Java receives what the tool prints" "$work/tool.txt" "$work/java.txt"
+for want in 'NumberLocator.locate("13800138000") = MOBILE 13800138000 operator=中国移动 place=北京市' \
+    'NumberLocator.locate("+86 138-0013-8000") = MOBILE 13800138000 operator=中国移动 place=北京市' \
+    'NumberLocator.locate("(0755) 1234 5678") = FIXED_LINE 075512345678 area=0755 place=广东省深圳市' \
+    'NumberLocator.locate("010") = FIXED_LINE 010 area=010 place=北京市' \
+    'NumberLocator.locate("95588") = SERVICE 95588' 'NumberLocator.locate("1380013") = UNKNOWN 1380013' \
+    'PinyinNames.toPinyin("曾小明", TONE_MARK, " ") = "zēng xiǎo míng", indexLetter "Z"'; do
+  expect_grep "the kit: $want" "$want" "$work/java.txt.kit"
+done
 
 # The bundle at offset 4099 of a larger file, with bytes behind it.
 size=$(stat -c %s "$bundle")
@@ -52,7 +66,7 @@ for bad in "$(printf '\xe4\xb8')" "a$(printf '\xff')b" U+110000 U+4E2G; do
 done
 
 # No CheckJNI warning (HotSpot prints them on standard output).
-if grep -qi "warning" "$work/java.txt" "$work/apk.txt"; then fail "CheckJNI warned"; else pass "CheckJNI silent"; fi
+if grep -qi "warning" "$work/java.txt.all" "$work/apk.txt.all"; then fail "CheckJNI warned"; else pass "CheckJNI silent"; fi
 # One error line per character not found ("error"), and no other.
 notfound=$(grep -o '\["error"\]' "$work/java.txt" | wc -l)
 errlines=$(grep -c "^E/" "$work/java.txt.err" || true)

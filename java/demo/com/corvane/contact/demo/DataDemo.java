@@ -1,8 +1,11 @@
 package com.corvane.contact.demo;
 
+import com.corvane.contact.util.ContactData;
 import com.corvane.contact.util.phonenuminfo.Dialmark;
+import com.corvane.contact.util.phonenuminfo.Location;
+import com.corvane.contact.util.phonenuminfo.NumberLocator;
 import com.corvane.contact.util.pinyinlib.Glyphtone;
-import java.io.BufferedReader;
+import com.corvane.contact.util.pinyinlib.PinyinNames;
 import java.io.File;
 import java.io.FileDescriptor;
 import java.io.FileInputStream;
@@ -22,24 +25,25 @@ import java.util.Arrays;
 import java.util.List;
 
 /**
- * The main job's demo: registers the tables of a contactdata bundle with
- * {@link Dialmark} and {@link Glyphtone} exactly as an app registers its
- * asset (a FileDescriptor, the asset's start offset inside the file, its
- * length), then prints what each lookup returns, in the same notation as
- * {@code contactdata lookup} and {@code contactdata pinyin}.
+ * The main job's demo: registers a contactdata bundle with both libraries
+ * through the kit, exactly as an app registers its asset
+ * ({@link ContactData#register} with a FileDescriptor and the asset's start
+ * offset inside the file), then prints what each lookup returns: the native
+ * calls in the notation of {@code contactdata lookup} and
+ * {@code contactdata pinyin}, and the kit's answer on a line of its own.
  *
  * <pre>
  * java -Djava.library.path=build -cp CLASSES com.corvane.contact.demo.DataDemo
  *     --bundle build/data/contactdata.bin [--manifest M] [--start N --length N] [--] QUERY...
  * </pre>
  *
- * A QUERY of ASCII digits is a number: at least seven digits starting with 1
- * is a mobile number, looked up in the haoduan table under its first three
- * digits; any other is an area code such as 010. U+XXXX (or u+xxxx) is one
- * character code; any other text is looked up character by character, a
- * Hangul syllable with {@code GetHanyul}. {@code --start} and {@code --length}
- * say where the bundle lies inside a larger file, as an asset lies inside an
- * APK.
+ * A QUERY that {@link NumberLocator} reads as a number (digits, separators,
+ * a leading +) is located; a bare one, an 11-digit mobile number or an area
+ * code such as 010, is also looked up with the native call the kit makes.
+ * U+XXXX (or u+xxxx) is one character code; any other text is looked up
+ * character by character, a Hangul syllable with {@code GetHanyul}, and then
+ * as a name by {@link PinyinNames}. {@code --start} and {@code --length} say
+ * where the bundle lies inside a larger file, as an asset lies inside an APK.
  *
  * <p>A query that arrives damaged (U+FFFD, as the JVM makes of bytes that are
  * not text in the locale's character set) is an error, exit status 2, as is a
@@ -47,75 +51,6 @@ import java.util.List;
  */
 public final class DataDemo {
     private DataDemo() {}
-
-    /** One line of the manifest: kind, key, offset and length of a table in the bundle. */
-    public static final class Region {
-        public final String kind;
-        public final int key;
-        public final long offset;
-        public final long length;
-
-        Region(String kind, int key, long offset, long length) {
-            this.kind = kind;
-            this.key = key;
-            this.offset = offset;
-            this.length = length;
-        }
-    }
-
-    /** Reads a manifest: kind TAB key TAB offset TAB length, '#' starts a comment line. */
-    public static List<Region> readManifest(Reader reader) throws IOException {
-        List<Region> regions = new ArrayList<>();
-        BufferedReader in = new BufferedReader(reader);
-        String line;
-        while ((line = in.readLine()) != null) {
-            if (line.isEmpty() || line.startsWith("#")) continue;
-            String[] f = line.split("\t");
-            if (f.length != 4) throw new IOException("bad manifest line: " + line);
-            regions.add(new Region(f[0], Integer.parseInt(f[1]), Long.parseLong(f[2]), Long.parseLong(f[3])));
-        }
-        return regions;
-    }
-
-    /**
-     * Registers every table of the bundle that lies at {@code startOffset} in the
-     * open file {@code fd} and is {@code length} bytes long: what an app does with
-     * {@code AssetFileDescriptor}'s getFileDescriptor(), getStartOffset() and
-     * getLength(). Both libraries duplicate the descriptor, so the caller may close
-     * its own afterwards.
-     */
-    public static void register(FileDescriptor fd, long startOffset, long length, List<Region> manifest) {
-        for (Region r : manifest) {
-            if (r.offset < 0 || r.length < 0 || r.offset + r.length > length) {
-                throw new IllegalStateException(r.kind + " region lies outside the asset");
-            }
-            long at = startOffset + r.offset;
-            int result;
-            switch (r.kind) {
-                case "area":
-                    result = Dialmark.initFileHandlerNative(Dialmark.KIND_AREA, fd, at, r.length, 0);
-                    break;
-                case "cardtype":
-                    result = Dialmark.initFileHandlerNative(Dialmark.KIND_CARDTYPE, fd, at, r.length, 0);
-                    break;
-                case "city":
-                    result = Dialmark.initFileHandlerNative(Dialmark.KIND_CITY, fd, at, r.length, 0);
-                    break;
-                case "haoduan":
-                    result = Dialmark.initFileHandlerNative(Dialmark.KIND_HAODUAN, fd, at, r.length, r.key);
-                    break;
-                case "pinyin":
-                    // InitLib takes int offsets: an asset of more than 2 GiB is not supported.
-                    result = Glyphtone.InitLib(fd, Math.toIntExact(at), Math.toIntExact(r.length));
-                    break;
-                default:
-                    throw new IllegalStateException("unknown table kind " + r.kind);
-            }
-            if (result != 0) {
-                throw new IllegalStateException("registering the " + r.kind + " table failed: " + result);
-            }
-        }
-    }
 
     static boolean isDigits(String s) {
         if (s.isEmpty()) return false;
@@ -157,13 +92,26 @@ public final class DataDemo {
         return b.append(']').toString();
     }
 
-    static String lookupNumber(String number) {
-        if (number.length() >= 7 && number.charAt(0) == '1') {
+    /**
+     * A number through the kit; a bare one (an 11-digit mobile number, an area
+     * code) also through the native call the kit makes, as the tool prints it.
+     */
+    static void lookupNumber(PrintStream out, String number, Location where) {
+        if (where.kind() == Location.Kind.MOBILE && where.number().equals(number)) {
             int key = Integer.parseInt(number.substring(0, 3));
-            return "seachMobileNumNative(" + quote(number) + ", " + key + ") = "
-                    + quoteAll(Dialmark.seachMobileNumNative(number, key));
+            out.println("seachMobileNumNative(" + quote(number) + ", " + key + ") = "
+                    + quoteAll(Dialmark.seachMobileNumNative(number, key)));
+        } else if (where.kind() == Location.Kind.FIXED_LINE && where.areaCode().equals(number)) {
+            out.println("seachPhoneNumNative(" + quote(number) + ") = " + quote(Dialmark.seachPhoneNumNative(number)));
         }
-        return "seachPhoneNumNative(" + quote(number) + ") = " + quote(Dialmark.seachPhoneNumNative(number));
+        out.println("NumberLocator.locate(" + quote(number) + ") = " + where);
+    }
+
+    /** A text through the kit: as a name is shown and indexed. */
+    static String lookupName(String text) {
+        return "PinyinNames.toPinyin(" + quote(text) + ", TONE_MARK, \" \") = "
+                + quote(PinyinNames.toPinyin(text, PinyinNames.Style.TONE_MARK, " "))
+                + ", indexLetter " + quote(PinyinNames.indexLetter(text));
     }
 
     static String shown(int code) {
@@ -298,28 +246,28 @@ public final class DataDemo {
             }
             if (problem != null) usage(problem);
         }
-        if (length < 0) length = new File(bundle).length() - start;
+        long size = new File(bundle).length();
+        if (length < 0) length = size - start;
+        if (start < 0 || length < 0 || start > size - length) usage("the bundle lies outside " + bundle);
 
-        List<Region> regions;
-        try (Reader r = new InputStreamReader(new FileInputStream(manifest), StandardCharsets.UTF_8)) {
-            regions = readManifest(r);
-        }
-        try (FileInputStream asset = new FileInputStream(bundle)) {
-            register(asset.getFD(), start, length, regions);
+        try (FileInputStream asset = new FileInputStream(bundle);
+             Reader m = new InputStreamReader(new FileInputStream(manifest), StandardCharsets.UTF_8)) {
+            ContactData.register(asset.getFD(), start, m);
         }  // the libraries keep their own duplicates of the descriptor
         try {
             for (String q : queries) {
-                if (isDigits(q)) {
-                    out.println(lookupNumber(q));
-                } else if (parseCode(q) >= 0) {
+                Location where = NumberLocator.locate(q);
+                if (parseCode(q) >= 0) {
                     out.println(lookupCode(parseCode(q)));
+                } else if (!where.number().isEmpty()) {
+                    lookupNumber(out, q, where);
                 } else {
                     q.codePoints().forEach(cp -> out.println(lookupCode(cp)));
+                    out.println(lookupName(q));
                 }
             }
         } finally {
-            Dialmark.ReleaseNative();
-            Glyphtone.Release();
+            ContactData.release();
         }
     }
 }
