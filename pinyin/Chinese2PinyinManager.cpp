@@ -59,7 +59,7 @@ int Chinese2PinyinManager::Init(FILE* stream, int32_t offset, int32_t length) {
   mSectionCount = got >= 12 ? DecodeFixed32LE(header + 8) : 0;
   if (mSectionCount < kMinSections || mSectionCount > kMaxSections) return -1;
 
-  Section* sections = new (std::nothrow) Section[mSectionCount]();
+  Section* sections = new (std::nothrow) Section[static_cast<size_t>(mSectionCount)]();
   if (sections == nullptr) return -1;
   pSections = sections;
   mBuff.mInitSize = kInitBuffSize;
@@ -150,7 +150,7 @@ int Chinese2PinyinManager::LoadSection(Section* section) {
   // again: a shortage that passes must not leave its codes unfound.
   unsigned char* buf = want > 0 ? mBuff.GetBuff(static_cast<int32_t>(want)) : nullptr;
   if (want > 0 && buf == nullptr) return 0;
-  Hanzi* hanzis = new (std::nothrow) Hanzi[records]();
+  Hanzi* hanzis = new (std::nothrow) Hanzi[static_cast<size_t>(records)]();
   if (hanzis == nullptr) return 0;
   // Loaded before the read: a read that fails or comes up short leaves the
   // section empty or partial until Release, and it is never read again.
@@ -192,7 +192,7 @@ int Chinese2PinyinManager::PaserSectionBuff(const unsigned char* bytes, int32_t 
     for (int32_t i = 0; i < count; ++i) {
       const int32_t len = bytes[at];
       const bool first = head->pStr == nullptr;
-      char* text = new (std::nothrow) char[len + 1];
+      char* text = new (std::nothrow) char[static_cast<size_t>(len) + 1];
       PinyinNode* node = nullptr;
       // cppcheck-suppress unreadVariable ; the same misreading
       if (text != nullptr && !first) node = new (std::nothrow) PinyinNode{text, head->pNext};
