@@ -87,7 +87,7 @@ struct CountingStream {
     return n;
   }
   static int Seek(void* c, off64_t* pos, int whence) {
-    off_t r = lseek(static_cast<CountingStream*>(c)->fd, *pos, whence);
+    off64_t r = lseek64(static_cast<CountingStream*>(c)->fd, *pos, whence);  // 64-bit on 32-bit machines too
     if (r < 0) return -1;
     *pos = r;
     return 0;
