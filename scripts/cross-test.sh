@@ -9,7 +9,8 @@
 # Usage: scripts/cross-test.sh [arch...]   (default: armhf aarch64 s390x)
 # CROSS_SANITIZE=undefined builds everything with UBSan instead, into
 # build-cross-<arch>-undefined/ (AddressSanitizer does not run under
-# qemu-user). CROSS_JOBS sets the build parallelism.
+# qemu-user). CROSS_JOBS sets the build parallelism; CONTACT_WERROR=ON
+# builds with warnings as errors, as CI does.
 # Build trees: build-cross-<arch>/ (GoogleTest is built into it once, with
 # the same toolchain, from /usr/src/googletest).
 # Besides the tests it checks each library as shipped: ELF class and byte
@@ -109,7 +110,7 @@ for arch in "${arches[@]}"; do
   cmake -S . -B "$dir" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$arch.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DCONTACT_NATIVE_ONLY=ON \
-    -DCONTACT_SANITIZE="$sanitize" \
+    -DCONTACT_SANITIZE="$sanitize" -DCONTACT_WERROR="${CONTACT_WERROR:-OFF}" \
     -DCONTACT_CROSS_PREFIX="$plain/googletest-install" \
     -DGTest_DIR="$plain/googletest-install/lib/cmake/GTest" >/dev/null
   cmake --build "$dir" -j "$jobs"

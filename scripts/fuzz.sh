@@ -7,6 +7,7 @@
 # Each target starts from its committed seeds (fuzz/corpus) and regressions;
 # new inputs go to build-fuzz/corpus, crashes to build-fuzz/artifacts. A
 # crash fails the run: fix it and commit the input under fuzz/regressions/.
+# CONTACT_WERROR=ON builds with warnings as errors, as CI does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/env.sh
@@ -17,7 +18,8 @@ targets=("$@")
 out=build-fuzz
 
 CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBUILD_TESTING=OFF -DCONTACT_FUZZ=ON -DCONTACT_SANITIZE=address,undefined >/dev/null
+  -DBUILD_TESTING=OFF -DCONTACT_FUZZ=ON -DCONTACT_SANITIZE=address,undefined \
+  -DCONTACT_WERROR="${CONTACT_WERROR:-OFF}" >/dev/null
 cmake --build "$out" --target "${targets[@]/#/fuzz_}"
 
 declare -A max_len=([keyed]=4096 [haoduan]=4096 [pinyin]=8192 [mutf8]=1024)

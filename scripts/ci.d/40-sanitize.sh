@@ -13,7 +13,7 @@ ubsan=alignment,bool,builtin,bounds,enum,float-cast-overflow,function,integer-di
 ubsan=$ubsan,nonnull-attribute,null,object-size,pointer-overflow,return,returns-nonnull-attribute
 ubsan=$ubsan,shift,signed-integer-overflow,unreachable,vla-bound
 CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
-  -DCONTACT_SANITIZE="address,$ubsan" >/dev/null
+  -DCONTACT_SANITIZE="address,$ubsan" -DCONTACT_WERROR=ON >/dev/null
 cmake --build "$out"
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
