@@ -138,12 +138,3 @@ bool SectionIndex::Build(const Section* sections, int32_t count) {
   pLeaves = std::move(leafArray);
   return true;
 }
-
-int32_t SectionIndex::Find(int32_t code) const {
-  const int64_t d = static_cast<int64_t>(code) - mFirst;
-  if (d < 0 || d >= static_cast<int64_t>(mBlockCount) * kBlock) return -1;
-  const int32_t n = pBlocks[static_cast<size_t>(d / kBlock)];
-  if (n > -2) return n;
-  const uint16_t leaf = pLeaves[static_cast<size_t>(-2 - n) * kBlock + static_cast<size_t>(d % kBlock)];
-  return leaf == kNoSection ? -1 : leaf;
-}

@@ -33,4 +33,14 @@ class SectionIndex {
   std::unique_ptr<uint16_t[]> pLeaves;
 };
 
+// Inline: it is most of a lookup into a loaded section.
+inline int32_t SectionIndex::Find(int32_t code) const {
+  const int64_t d = static_cast<int64_t>(code) - mFirst;
+  if (d < 0 || d >= static_cast<int64_t>(mBlockCount) * kBlock) return -1;
+  const int32_t n = pBlocks[static_cast<size_t>(d / kBlock)];
+  if (n > -2) return n;
+  const uint16_t leaf = pLeaves[static_cast<size_t>(-2 - n) * kBlock + static_cast<size_t>(d % kBlock)];
+  return leaf == kNoSection ? -1 : leaf;
+}
+
 #endif  // PINYIN_SECTIONINDEX_H_
