@@ -44,8 +44,11 @@ RawRegion Raw(const TableRegion& t) {
   return RawRegion{RawFd(t.file), static_cast<off_t>(t.offset), static_cast<size_t>(t.length)};
 }
 
-// One positional read of the region, as every lookup must do.
-inline ssize_t RegionRead(const RawRegion& r, unsigned char* buf) { return pread(r.fd, buf, r.length, r.offset); }
+// One seek and one read of the region, as every lookup must do.
+inline ssize_t SeekRead(const RawRegion& r, unsigned char* buf) {
+  if (lseek(r.fd, r.offset, SEEK_SET) < 0) return -1;
+  return read(r.fd, buf, r.length);
+}
 
 // Registers the workload's tables once, as the bridge would (a duplicated
 // descriptor per table).
@@ -102,9 +105,9 @@ void BM_MobileFloor(benchmark::State& state) {
   for (auto _ : state) {
     const MobileCase& c = cases[i];
     i = i + 1 == cases.size() ? 0 : i + 1;
-    benchmark::DoNotOptimize(RegionRead(c.haoduan, buf));
-    benchmark::DoNotOptimize(RegionRead(city, buf));
-    benchmark::DoNotOptimize(RegionRead(cardtype, buf));
+    benchmark::DoNotOptimize(SeekRead(c.haoduan, buf));
+    benchmark::DoNotOptimize(SeekRead(city, buf));
+    benchmark::DoNotOptimize(SeekRead(cardtype, buf));
     benchmark::ClobberMemory();
   }
 }
@@ -133,7 +136,7 @@ void BM_FixedFloor(benchmark::State& state) {
   const RawRegion area = Raw(*BenchWorkload().Find(0));
   unsigned char* buf = FloorBuffer().data();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(RegionRead(area, buf));
+    benchmark::DoNotOptimize(SeekRead(area, buf));
     benchmark::ClobberMemory();
   }
 }

@@ -101,8 +101,9 @@ Region OpenRegion(const TableRegion& t) {
   return Region{SharedFd(t.file), static_cast<off_t>(t.offset), static_cast<size_t>(t.length)};
 }
 
-inline long RegionRead(const Region& r) {
-  return static_cast<long>(pread(r.fd, gFloorBuf.data(), r.length, r.offset));
+inline long SeekRead(const Region& r) {
+  if (lseek(r.fd, r.offset, SEEK_SET) < 0) return -1;
+  return static_cast<long>(read(r.fd, gFloorBuf.data(), r.length));
 }
 
 }  // namespace
@@ -138,7 +139,7 @@ JNIEXPORT jlong JNICALL Java_JniBenchRef_floorMobile(JNIEnv*, jclass, jint first
   long sum = 0;
   size_t i = static_cast<size_t>(first) % gMobile.size();
   for (jint k = 0; k < count; ++k) {
-    sum += RegionRead(gMobile[i]) + RegionRead(gCity) + RegionRead(gCardtype);
+    sum += SeekRead(gMobile[i]) + SeekRead(gCity) + SeekRead(gCardtype);
     i = i + 1 == gMobile.size() ? 0 : i + 1;
   }
   return sum;
@@ -146,7 +147,7 @@ JNIEXPORT jlong JNICALL Java_JniBenchRef_floorMobile(JNIEnv*, jclass, jint first
 
 JNIEXPORT jlong JNICALL Java_JniBenchRef_floorFixed(JNIEnv*, jclass, jint, jint count) {
   long sum = 0;
-  for (jint k = 0; k < count; ++k) sum += RegionRead(gArea);
+  for (jint k = 0; k < count; ++k) sum += SeekRead(gArea);
   return sum;
 }
 
