@@ -18,6 +18,7 @@ import java.nio.ByteBuffer;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Arrays;
+import java.util.List;
 import java.util.Locale;
 import java.util.stream.Collectors;
 import java.util.stream.Stream;
@@ -83,7 +84,7 @@ class ContactDataTest {
 
     @Test
     void registersTheBundleInsideALargerFileAndLeavesTheDescriptorAsItWas() throws IOException {
-        long descriptors = OpenDescriptors.count();
+        long tables = DefaultData.manifestText().lines().filter(l -> !l.startsWith("#")).count();
         for (String identity : new String[] {null, identity(bundle.length, crc(bundle))}) {
             try (FileInputStream in = new FileInputStream(container.toFile())) {
                 assertEquals(10, in.read(new byte[10]));
@@ -94,6 +95,8 @@ class ContactDataTest {
                 ContactData.register(in.getFD(), START, new StringReader(withIdentity(identity)));
                 assertEquals(1, in.getChannel().read(ByteBuffer.allocate(1), 0), "the descriptor is still open");
             }
+            // The test's descriptor is closed; what remain are the libraries' duplicates, one per table.
+            assertEquals(tables, OpenDescriptors.on(container).size(), "duplicates held");
             assertEquals("北京市", NumberLocator.locate("+86 138 0013 8000").place());
             assertEquals("广东省深圳市", Dialmark.seachPhoneNumNative("0755"));
             assertEquals("zhōng", Glyphtone.GetPinyinStr('中')[0]);
@@ -103,7 +106,7 @@ class ContactDataTest {
         }
         ContactData.release();
         assertNothingRegistered();
-        assertEquals(descriptors, OpenDescriptors.count(), "descriptors left open");
+        assertEquals(List.of(), OpenDescriptors.on(container), "descriptors left open");
     }
 
     @TestFactory

@@ -6,7 +6,8 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import com.corvane.contact.testsupport.OpenDescriptors;
 import java.io.FileOutputStream;
 import java.io.IOException;
-import java.io.UncheckedIOException;
+import java.nio.file.Path;
+import java.util.List;
 import org.junit.jupiter.api.Test;
 
 class DialmarkReleaseTest extends DialmarkFixture {
@@ -40,27 +41,28 @@ class DialmarkReleaseTest extends DialmarkFixture {
 
     @Test
     void cyclesLeaveNoDescriptorOpen() throws IOException {
-        FileOutputStream writeOnly = new FileOutputStream(dir.resolve("write-only.dat").toFile());
-        Runnable cycle = () -> {
+        Path writeOnlyFile = dir.resolve("write-only.dat");
+        try (FileOutputStream writeOnly = new FileOutputStream(writeOnlyFile.toFile())) {
+            List<String> own = OpenDescriptors.on(tables.file, writeOnlyFile);
+            assertEquals(1, own.size(), "the test's own write-only descriptor alone: " + own);
+            // What is looked for are the duplicates themselves: one per registered table.
             tables.registerAll();
-            // Refusals must close their duplicates too.
-            tables.register(7, tables.area, 0);
-            tables.register(Dialmark.KIND_AREA, tables.otherArea, 0);
-            tables.register(Dialmark.KIND_CITY, tables.city.offset() + (1L << 32), tables.city.length(), 0);
-            try {
-                Dialmark.initFileHandlerNative(Dialmark.KIND_HAODUAN, writeOnly.getFD(), 0, 5, 1);
-            } catch (IOException e) {
-                throw new UncheckedIOException(e);
-            }
-            Dialmark.seachPhoneNumNative("010");
-            mobile("1380013", Tables.KEY);
+            List<String> registered = OpenDescriptors.on(tables.file);
+            assertEquals(7, registered.size(), registered::toString);
             Dialmark.ReleaseNative();
-        };
-        for (int i = 0; i < 10; i++) cycle.run();
-        long before = OpenDescriptors.count();
-        for (int i = 0; i < 1000; i++) cycle.run();
-        assertEquals(before, OpenDescriptors.count(), "open descriptors after 1000 cycles");
-        writeOnly.close();
+            for (int i = 0; i < 1000; i++) {
+                tables.registerAll();
+                // Refusals must close their duplicates too.
+                tables.register(7, tables.area, 0);
+                tables.register(Dialmark.KIND_AREA, tables.otherArea, 0);
+                tables.register(Dialmark.KIND_CITY, tables.city.offset() + (1L << 32), tables.city.length(), 0);
+                Dialmark.initFileHandlerNative(Dialmark.KIND_HAODUAN, writeOnly.getFD(), 0, 5, 1);
+                Dialmark.seachPhoneNumNative("010");
+                mobile("1380013", Tables.KEY);
+                Dialmark.ReleaseNative();
+            }
+            assertEquals(own, OpenDescriptors.on(tables.file, writeOnlyFile), "descriptors after 1000 cycles");
+        }
         assertEquals("", Dialmark.seachPhoneNumNative("010"));
         log.take();
     }

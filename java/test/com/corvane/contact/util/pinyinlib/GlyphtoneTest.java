@@ -227,11 +227,18 @@ class GlyphtoneTest extends GlyphtoneFixture {
 
     @Test
     void cyclesLeaveNoDescriptorOpen() throws IOException {
+        Path writeOnlyFile = dir.resolve("write-only.dat");
         try (FileInputStream in = new FileInputStream(file.toFile());
-                FileOutputStream out = new FileOutputStream(dir.resolve("write-only.dat").toFile())) {
+                FileOutputStream out = new FileOutputStream(writeOnlyFile.toFile())) {
             FileDescriptor fd = in.getFD();
             FileDescriptor writeOnly = out.getFD();
-            Runnable cycle = () -> {
+            List<String> own = OpenDescriptors.on(file, writeOnlyFile);
+            assertEquals(2, own.size(), "the test's own two descriptors alone: " + own);
+            // What is looked for is the manager's duplicate itself.
+            Glyphtone.InitLib(fd, main.intOffset(), main.intLength());
+            assertEquals(3, OpenDescriptors.on(file, writeOnlyFile).size(), "with a manager");
+            Glyphtone.Release();
+            for (int i = 0; i < 1000; i++) {
                 Glyphtone.InitLib(fd, main.intOffset(), main.intLength());
                 Glyphtone.InitLib(fd, second.intOffset(), second.intLength());  // stream not taken: closed
                 Glyphtone.GetPinyinStr(FOUR);
@@ -241,11 +248,8 @@ class GlyphtoneTest extends GlyphtoneFixture {
                 Glyphtone.GetPinyinStr(FOUR);
                 Glyphtone.Release();
                 Glyphtone.InitLib(writeOnly, 0, 58);  // no stream opens on it
-            };
-            for (int i = 0; i < 10; i++) cycle.run();
-            long before = OpenDescriptors.count();
-            for (int i = 0; i < 1000; i++) cycle.run();
-            assertEquals(before, OpenDescriptors.count(), "open descriptors after 1000 cycles");
+            }
+            assertEquals(own, OpenDescriptors.on(file, writeOnlyFile), "descriptors after 1000 cycles");
         }
         log.take();
         assertArrayEquals(PLEASE_INIT, Glyphtone.GetPinyinStr(FOUR));
