@@ -52,6 +52,12 @@ public final class OpenDescriptors {
         }
     }
 
+    /** The lines of {@link #on} for a failure message: the first few and how many in all. */
+    public static String brief(List<String> lines) {
+        int shown = Math.min(lines.size(), 8);
+        return lines.size() + " " + lines.subList(0, shown) + (shown < lines.size() ? " and more" : "");
+    }
+
     /** Device and inode of what the path (a /proc/self/fd entry included) leads to. */
     private static Object key(Path path) throws IOException {
         Object key = Files.readAttributes(path, BasicFileAttributes.class).fileKey();

@@ -2,6 +2,7 @@ package com.corvane.contact.util.phonenuminfo;
 
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import com.corvane.contact.testsupport.OpenDescriptors;
 import java.io.FileOutputStream;
@@ -61,7 +62,9 @@ class DialmarkReleaseTest extends DialmarkFixture {
                 mobile("1380013", Tables.KEY);
                 Dialmark.ReleaseNative();
             }
-            assertEquals(own, OpenDescriptors.on(tables.file, writeOnlyFile), "descriptors after 1000 cycles");
+            List<String> after = OpenDescriptors.on(tables.file, writeOnlyFile);
+            assertTrue(own.equals(after), () -> "descriptors after 1000 cycles: " + OpenDescriptors.brief(after)
+                    + ", before them " + own);
         }
         assertEquals("", Dialmark.seachPhoneNumNative("010"));
         log.take();

@@ -249,7 +249,9 @@ class GlyphtoneTest extends GlyphtoneFixture {
                 Glyphtone.Release();
                 Glyphtone.InitLib(writeOnly, 0, 58);  // no stream opens on it
             }
-            assertEquals(own, OpenDescriptors.on(file, writeOnlyFile), "descriptors after 1000 cycles");
+            List<String> after = OpenDescriptors.on(file, writeOnlyFile);
+            assertTrue(own.equals(after), () -> "descriptors after 1000 cycles: " + OpenDescriptors.brief(after)
+                    + ", before them " + own);
         }
         log.take();
         assertArrayEquals(PLEASE_INIT, Glyphtone.GetPinyinStr(FOUR));
