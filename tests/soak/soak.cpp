@@ -6,6 +6,7 @@
 //   soak_jni <class path> <library path> [cycles]
 #include <jni.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -44,15 +45,27 @@ struct Usage {
   long heapBytes;
 };
 
+// Descriptors on the asset file, found by device and inode: the JVM opens
+// and closes descriptors of its own at any moment (jars, /proc and cgroup
+// files), so only those on the asset, the app's own and the libraries'
+// duplicates of it, hold still between two measurements.
+dev_t gAssetDev = 0;
+ino_t gAssetIno = 0;
+
 int OpenDescriptors() {
   int n = 0;
   DIR* dir = opendir("/proc/self/fd");
   if (dir == nullptr) return -1;
+  const int own = dirfd(dir);
   while (dirent* e = readdir(dir)) {
-    if (e->d_name[0] != '.') ++n;
+    if (e->d_name[0] == '.' || std::atoi(e->d_name) == own) continue;
+    const std::string link = std::string("/proc/self/fd/") + e->d_name;
+    struct stat st;
+    // A descriptor closed since it was listed is not one on the asset.
+    if (stat(link.c_str(), &st) == 0 && st.st_dev == gAssetDev && st.st_ino == gAssetIno) ++n;
   }
   closedir(dir);
-  return n - 1;  // the directory's own descriptor
+  return n;
 }
 
 long ResidentBytes() {
@@ -338,6 +351,10 @@ int main(int argc, char** argv) {
   if (fd < 0 || write(fd, asset.bytes.data(), asset.bytes.size()) != static_cast<ssize_t>(asset.bytes.size())) {
     Die("cannot write the asset");
   }
+  struct stat assetStat;
+  if (fstat(fd, &assetStat) != 0) Die("cannot stat the asset");
+  gAssetDev = assetStat.st_dev;
+  gAssetIno = assetStat.st_ino;
   close(fd);
 
   std::string classPath = std::string("-Djava.class.path=") + argv[1];
@@ -388,7 +405,16 @@ int main(int argc, char** argv) {
   // blocks and string tables all settle before the first measurement.
   long lookups = 0;
   Round(j, asset, 200, perCycle, &lookups);
+  // The count must see the duplicates themselves: five tables and one dictionary.
+  RegisterAll(j, asset);
+  InitDictionary(j, asset);
+  const int held = OpenDescriptors();
+  j.env->CallStaticVoidMethod(j.dialmark, j.release);
+  CheckException(j.env);
+  j.env->CallStaticVoidMethod(j.glyphtone, j.releaseLib);
+  CheckException(j.env);
   const Usage before = Measure();
+  if (held != before.fds + 6) Die("the libraries' duplicates were not found on the asset");
   lookups = 0;
   Round(j, asset, cycles, perCycle, &lookups);
   const Usage after = Measure();
@@ -397,7 +423,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "soak: %ld bytes of library log lines\n", static_cast<long>(ftell(log)));
 
   std::printf("soak: %ld lookups, %ld register/release and InitLib/Release cycles\n", lookups, cycles);
-  std::printf("soak: open descriptors %d -> %d\n", before.fds, after.fds);
+  std::printf("soak: descriptors on the asset %d -> %d\n", before.fds, after.fds);
   std::printf("soak: resident %ld -> %ld KiB (%+ld)\n", before.rssBytes / 1024, after.rssBytes / 1024,
               (after.rssBytes - before.rssBytes) / 1024);
   std::printf("soak: heap in use %ld -> %ld KiB (%+ld)\n", before.heapBytes / 1024, after.heapBytes / 1024,
