@@ -5,8 +5,8 @@
 # usage: cli_test.sh CONTACTDATA SAMPLES WORKDIR
 set -euo pipefail
 tool=$1 samples=$2 work=$3
-rm -rf "$work"; mkdir -p "$work"
 . "$(dirname "$0")/testlib.sh"
+fresh_work
 src=$samples/phone-expected
 pinyin=$samples/unihan-sample.expected.tsv
 

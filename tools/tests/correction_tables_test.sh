@@ -4,8 +4,8 @@
 # the importers' packages. usage: correction_tables_test.sh IMPORT SRC WORKDIR
 set -euo pipefail
 import=$1 src=$2 work=$3
-rm -rf "$work"; mkdir -p "$work"
 . "$(dirname "$0")/testlib.sh"
+fresh_work
 # Every first reading of the table is the first of its character.
 awk -F'\t' 'NR == FNR { if ($0 !~ /^#/ && NF) want[$1] = $3; next }
             ($1 in want) { if ($2 != want[$1]) print $1 " has " $2 " first, the table says " want[$1]; delete want[$1] }

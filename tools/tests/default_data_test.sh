@@ -6,8 +6,8 @@
 # usage: default_data_test.sh CONTACTDATA DATA_SRC WORKDIR NUMBER_FORMS_TSV
 set -euo pipefail
 tool=$1 data=$2 work=$3 forms=$4
-rm -rf "$work"; mkdir -p "$work"
 . "$(dirname "$0")/testlib.sh"
+fresh_work
 bundle=$work/contactdata.bin
 
 expect_status 0 "bundle the default sources" "$tool" bundle --sources "$data" -o "$bundle"

@@ -5,8 +5,8 @@
 # usage: import_phone_test.sh IMPORTER CONTACTDATA SAMPLES WORKDIR
 set -euo pipefail
 importer=$1 tool=$2 samples=$3 work=$4
-rm -rf "$work"; mkdir -p "$work"
 . "$(dirname "$0")/testlib.sh"
+fresh_work
 args=(--virtual "$samples/virtual-sample.tsv" --prefixes 138-170 --segments 0000-0004 --area-codes 10,21,755,852,999,400)
 expect_status 0 "import with a BSON carrier list" "$importer" -o "$work/bson" --carriers "$samples/carriers-sample.bson" "${args[@]}"
 expect_same "the sample's sources" "$samples/phone-expected" "$work/bson"

@@ -4,8 +4,8 @@
 # usage: import_unihan_test.sh IMPORTER SAMPLES WORKDIR
 set -euo pipefail
 importer=$1 samples=$2 work=$3
-rm -rf "$work"; mkdir -p "$work"
 . "$(dirname "$0")/testlib.sh"
+fresh_work
 expect_status 0 "import the sample" "$importer" "$samples/unihan-sample.txt" -o "$work/pinyin.tsv"
 expect_same "the sample's pinyin source" "$samples/unihan-sample.expected.tsv" "$work/pinyin.tsv"
 expect_grep "中 has both readings" "U+4E2D	zhōng	zhòng" "$work/pinyin.tsv"

@@ -6,8 +6,9 @@
 # usage: java_demo_test.sh JAVAC JAVA JAVA_ROOT LIBDIR CONTACTDATA DATA_SRC WORKDIR
 set -euo pipefail
 javac=$1 java=$2 jroot=$3 libdir=$4 tool=$5 data=$6 work=$7
-rm -rf "$work"; mkdir -p "$work/classes"
 . "$(dirname "$0")/testlib.sh"
+fresh_work
+mkdir -p "$work/classes"
 bundle=$work/contactdata.bin
 "$tool" bundle --sources "$data" -o "$bundle" >/dev/null
 "$javac" -Xlint:all -Werror -encoding UTF-8 -d "$work/classes" $(find "$jroot/src" "$jroot/demo" -name '*.java' | sort)

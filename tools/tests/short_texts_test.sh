@@ -5,8 +5,9 @@
 # usage: short_texts_test.sh SHORT_TEXTS CONTACTDATA SAMPLES DATA_SRC WORKDIR
 set -euo pipefail
 short=$1 tool=$2 samples=$3 data=$4 work=$5
-rm -rf "$work"; mkdir -p "$work/in/haoduan"
 . "$(dirname "$0")/testlib.sh"
+fresh_work
+mkdir -p "$work/in/haoduan"
 awk -F'\t' '{ print NR "\t" $1 }' "$samples/short-texts.tsv" >"$work/in/city.tsv"
 awk -F'\t' '{ print NR "\t" $2 }' "$samples/short-texts.tsv" >"$work/want-city.tsv"
 printf '10\t北京市\n755\t广东省深圳市\n' >"$work/in/area.tsv"

@@ -1,6 +1,9 @@
 # Shared helpers of the tool's shell tests: `check NAME CMD...` counts a
 # passing step, `fail MESSAGE` a failing one; `finish` prints the tally
-# ("N passed, N failed") and sets the exit status.
+# ("N passed, N failed") and sets the exit status. `fresh_work` replaces
+# $work by a new folder beside it, so that two runs of one build (two ctest at
+# once) never clear each other's files; `finish` removes it when every step
+# passed and keeps it for a look otherwise.
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/env.sh"
 passed=0
 failed=0
@@ -31,7 +34,11 @@ expect_same() {  # expect_same NAME FILE_A FILE_B (or folders)
     head -20 "$work/last.diff" | sed 's/^/  | /'
   fi
 }
+fresh_work() {
+  mkdir -p "$(dirname "$work")"
+  work=$(mktemp -d "$work.XXXXXX")
+}
 finish() {
   echo "$passed passed, $failed failed"
-  [ "$failed" -eq 0 ]
+  if [ "$failed" -eq 0 ]; then rm -rf "$work"; else echo "files kept in $work"; false; fi
 }
