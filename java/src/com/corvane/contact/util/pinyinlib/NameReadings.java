@@ -71,9 +71,14 @@ final class NameReadings {
         return s;
     }
 
-    /** Could the dictionary hold this code point: Han script only, so that no other text costs a native call. */
+    /**
+     * Could the dictionary hold this code point: the blocks of Han characters
+     * only, so that no other text costs a native call. Ranges rather than
+     * Character.UnicodeScript, which older Android releases lack.
+     */
     static boolean maybeChinese(int cp) {
-        return cp >= 0x2E80 && Character.UnicodeScript.of(cp) == Character.UnicodeScript.HAN;
+        return (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF)
+                || (cp >= 0x20000 && cp <= 0x3FFFF) || cp == 0x3007;
     }
 
     /** The dictionary's readings of a character, most common first, or null when it has none. */

@@ -164,7 +164,8 @@ public final class PinyinNames {
         if (cp >= 'a' && cp <= 'z') return (char) cp;
         if (cp >= 0xFF21 && cp <= 0xFF3A) return (char) (cp - 0xFF21 + 'a');
         if (cp >= 0xFF41 && cp <= 0xFF5A) return (char) (cp - 0xFF41 + 'a');
-        if (cp < 0xC0 || Character.UnicodeScript.of(cp) != Character.UnicodeScript.LATIN) return 0;
+        // Latin-1 Supplement, Latin Extended-A and -B, Latin Extended Additional: letters with marks.
+        if (cp < 0xC0 || (cp > 0x24F && (cp < 0x1E00 || cp > 0x1EFF))) return 0;
         String base = Normalizer.normalize(new String(Character.toChars(cp)), Normalizer.Form.NFD);
         char c = Character.toLowerCase(base.charAt(0));
         return c >= 'a' && c <= 'z' ? c : 0;
