@@ -17,6 +17,7 @@
 # /var/cache/contact-fresh): the debootstrapped base as a tarball (made anew
 # when 30 days old) and the packages apt downloaded, so that only the first
 # run downloads everything; every run still asks the archive for its index.
+# FRESH_KEEP=1 leaves the chroot in build-fresh/root after the run.
 # FRESH_MIRROR: the Debian archive (default: the one this machine's apt uses
 # for bookworm). FRESH_TREE: another tree to copy in (default: this one).
 set -euo pipefail
@@ -39,7 +40,7 @@ done
 if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || { echo "$me: making a chroot needs root, and sudo is not installed" >&2; exit 1; }
   exec sudo env ${FRESH_CACHE:+FRESH_CACHE="$FRESH_CACHE"} ${FRESH_MIRROR:+FRESH_MIRROR="$FRESH_MIRROR"} \
-    ${FRESH_TREE:+FRESH_TREE="$FRESH_TREE"} bash "$0" "$@"
+    ${FRESH_TREE:+FRESH_TREE="$FRESH_TREE"} ${FRESH_KEEP:+FRESH_KEEP="$FRESH_KEEP"} bash "$0" "$@"
 fi
 command -v debootstrap >/dev/null || { echo "$me: debootstrap missing (bash scripts/setup.sh test)" >&2; exit 1; }
 
@@ -72,6 +73,9 @@ cleanup() {
     umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" || true
   done
   mounted=()
+  if [ -z "${FRESH_KEEP:-}" ] && ! awk -v r="$root/" 'index($2, r) == 1 {found = 1} END {exit !found}' /proc/mounts; then
+    rm -rf --one-file-system "$root"
+  fi
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
@@ -79,21 +83,21 @@ trap 'exit 130' INT TERM
 # Leftovers of a run that was killed: unmount, then remove, never across a mount.
 while read -r m; do umount "$m" 2>/dev/null || umount -l "$m"; done < <(awk -v r="$root/" 'index($2, r) == 1 {print $2}' /proc/mounts | sort -r)
 rm -rf --one-file-system "$root"
-mkdir -p "$work" "$cache/archives/partial"
+mkdir -p "$work" "$cache/archives"
 
 base=$cache/$suite-minbase-$arch.tar.gz
 if [ -z "$(find "$base" -mtime -30 2>/dev/null)" ]; then
   echo "$me: making the base: debootstrap --variant=minbase $suite ($mirror)"
   start=$(date +%s)
-  rm -rf --one-file-system "$cache/base.new"
-  if ! debootstrap --variant=minbase "$suite" "$cache/base.new" "$mirror" >"$work/debootstrap.log" 2>&1; then
+  new=$(mktemp -d "$cache/base.XXXXXX")  # runs of other trees may make one at the same time
+  if ! debootstrap --variant=minbase "$suite" "$new/root" "$mirror" >"$work/debootstrap.log" 2>&1; then
     tail -n 20 "$work/debootstrap.log" >&2
     echo "$me: debootstrap failed (log: $work/debootstrap.log)" >&2
     exit 1
   fi
-  tar --numeric-owner -C "$cache/base.new" -czf "$base.new" .
-  mv "$base.new" "$base"
-  rm -rf --one-file-system "$cache/base.new"
+  tar --numeric-owner -C "$new/root" -czf "$new/base.tar.gz" .
+  mv "$new/base.tar.gz" "$base"
+  rm -rf --one-file-system "$new"
   echo "$me: base made and kept in $base in $(( $(date +%s) - start )) s"
 fi
 mkdir -p "$root"
@@ -108,7 +112,18 @@ mount_into() {  # mount_into TARGET MOUNT-ARGS...
 }
 mount_into /proc -t proc proc
 mount_into /dev --bind /dev
-mount_into /var/cache/apt/archives --bind "$cache/archives"
+# The packages downloaded before, copied in (linked where the file system
+# allows) rather than mounted: apt locks its archives folder, and runs of
+# other trees may share the cache.
+copy_debs() {  # copy_debs FROM TO: each .deb that TO lacks, whole or not at all
+  local deb name
+  for deb in "$1"/*.deb; do
+    name=${deb##*/}
+    [ -e "$deb" ] && [ ! -e "$2/$name" ] || continue
+    { ln "$deb" "$2/.$name.$$" 2>/dev/null || cp "$deb" "$2/.$name.$$"; } && mv "$2/.$name.$$" "$2/$name"
+  done
+}
+copy_debs "$cache/archives" "$root/var/cache/apt/archives"
 
 home=/root
 as=()
@@ -136,7 +151,8 @@ chroot "${as[@]}" "$root" /usr/bin/env -i bash -c "cd $home/contact && $readme_c
 rc=${PIPESTATUS[0]}
 set -e
 seconds=$(( $(date +%s) - start ))
-chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin apt-get -qq autoclean || true  # bounds the cache
+copy_debs "$root/var/cache/apt/archives" "$cache/archives"
+find "$cache/archives" -maxdepth 1 -name '*.deb' -mtime +60 -delete  # bounds the cache
 echo "$me: the README's command $command exited $rc after $seconds s, printing $(wc -l <"$work/run.log") lines"
 [ "$rc" -eq 0 ] || { echo "$me: the README's command $command failed on a fresh machine" >&2; exit 1; }
 if [ "$command" -eq 1 ]; then bash scripts/check-answers.sh "$me: the main job" "$work/run.log"; fi
