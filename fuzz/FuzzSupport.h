@@ -7,7 +7,7 @@
 
 // What every target needs: a reader that takes the harness's own parameters
 // from the front of the input, and a real descriptor on the remaining bytes,
-// so that the library reads them with fseek/fread/fstat as it reads an asset.
+// so that the library reads them with pread/fstat as it reads an asset.
 
 class FuzzBytes {
  public:
