@@ -130,6 +130,35 @@ def pinyin_seeds():
     put('pinyin', 'rejected', head(0, 12) + struct.pack('<iii', 1, 0, 10000))
 
 
+def pinyin_check_seeds():
+    """Whole dictionaries, no parameters: the model against the reader."""
+    put('pinyin_check', 'example', EXAMPLE)
+    d = dictionary(0x4E00, [(0x4E00, [['yi'], ['ding', 'zheng'], [], ['a', 'b', 'c', 'd']]),
+                            (0x5000, [['ni'], ['hao', 'hǎo']]),
+                            (0x9FA0, [[''], ['lüe']])])
+    put('pinyin_check', 'three-sections', d)
+    # Two overlapping ranges under a wider, later one: the first of the two answers the shared codes.
+    d = dictionary(0x4E00, [(0x4E10, [['b%d' % i] for i in range(5)]),
+                            (0x4E12, [['c%d' % i] for i in range(7)]),
+                            (0x4E00, [['a%d' % i] for i in range(33)])])
+    put('pinyin_check', 'overlap-under-wider', d)
+    # A data offset inside the index: the reader parses those bytes.
+    d = bytearray(dictionary(0x4E00, [(0x4E00, [['yi']]), (0x4E01, [['er']])]))
+    struct.pack_into('<i', d, 12 + 20 + 16, 14)
+    put('pinyin_check', 'data-in-index', bytes(d))
+    # The file ends inside the index: the last whole entry reaches to the end.
+    idx = struct.pack('<iiiii', 0, 9, 0x30, 0x38, 12) + struct.pack('<iiiii', 0, 1, 0x40, 0x40, 12)
+    put('pinyin_check', 'index-cut', struct.pack('<iii', 1, 0x30, 3) + idx)
+    # Sections that share their data: alternating offsets, distinct ranges.
+    count = 16
+    data_at = 12 + 20 * count
+    body = b'\x00' * 6 + b''.join(struct.pack('<hB', n, 1) + b'\x02ab' for n in range(40))
+    end = data_at + len(body)
+    idx = b''.join(struct.pack('<iiiii', 0, 40, 0x100 * i, 0x100 * i + 39, data_at if i % 2 == 0 else end)
+                   for i in range(count))
+    put('pinyin_check', 'shared-data', struct.pack('<iii', 1, 0, count) + idx + body)
+
+
 def mutf8_seeds():
     for name, data in [('ascii', b'zhong'), ('cjk', '中文拼音'.encode()), ('four-byte', '😀𠀀'.encode()),
                        ('nul-pair', b'a\xc0\x80b'), ('surrogates', b'\xed\xa0\xbd\xed\xb8\x80'),
@@ -173,11 +202,13 @@ def default_data_seeds(d):
     with open(os.path.join(d, 'small.pinyin'), 'rb') as f:
         dic = f.read()
     put('pinyin', 'default-data', region(0, len(dic)) + struct.pack('<i', 0x4E01) + dic)
+    put('pinyin_check', 'default-data', dic)
 
 
 keyed_seeds()
 haoduan_seeds()
 pinyin_seeds()
+pinyin_check_seeds()
 mutf8_seeds()
 if len(sys.argv) == 3 and sys.argv[1] == '--default-data':
     default_data_seeds(sys.argv[2])

@@ -2,8 +2,9 @@
 # Builds the libFuzzer targets (clang, ASan+UBSan) in build-fuzz and runs
 # each for the given number of seconds, as many at once as there are cores.
 #   scripts/fuzz.sh [seconds] [target...]
-# Targets: keyed haoduan pinyin mutf8, and keyed_portable haoduan_portable
-# (the same on the keyed scan's word-at-a-time path, which ARM runs).
+# Targets: keyed haoduan pinyin mutf8, keyed_portable haoduan_portable
+# (the same on the keyed scan's word-at-a-time path, which ARM runs), and
+# pinyin_check (the data tool's model of the dictionary reader against it).
 # Each target starts from its committed seeds (fuzz/corpus) and regressions;
 # new inputs go to build-fuzz/corpus, crashes to build-fuzz/artifacts. A
 # crash fails the run: fix it and commit the input under fuzz/regressions/.
@@ -14,7 +15,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(keyed haoduan pinyin mutf8 keyed_portable haoduan_portable)
+[ ${#targets[@]} -gt 0 ] || targets=(keyed haoduan pinyin mutf8 keyed_portable haoduan_portable pinyin_check)
 out=build-fuzz
 
 CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -22,7 +23,9 @@ CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDeb
   -DCONTACT_WERROR="${CONTACT_WERROR:-OFF}" >/dev/null
 cmake --build "$out" --target "${targets[@]/#/fuzz_}"
 
-declare -A max_len=([keyed]=4096 [haoduan]=4096 [pinyin]=8192 [mutf8]=1024)
+declare -A max_len=([keyed]=4096 [haoduan]=4096 [pinyin]=8192 [mutf8]=1024 [pinyin_check]=8192)
+# Token lists by format: the model's target reads the reader's dictionaries.
+declare -A dict_of=([pinyin_check]=pinyin)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:symbolize=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
@@ -34,7 +37,7 @@ run_one() {
   [ -d fuzz/regressions/"$base" ] && seeds+=(fuzz/regressions/"$base")
   # The library's log lines go to standard error with the fuzzer's report.
   "$out/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len="${max_len[$base]}" -dict="fuzz/dict/$base.dict" -print_final_stats=1 \
+    -max_len="${max_len[$base]}" -dict="fuzz/dict/${dict_of[$base]:-$base}.dict" -print_final_stats=1 \
     -artifact_prefix="$art/" "$corpus" "${seeds[@]}" >"$out/logs/$t.log" 2>&1
 }
 

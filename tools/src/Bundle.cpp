@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <cstdio>
 #include <map>
@@ -10,6 +11,7 @@
 #include "Files.h"
 #include "Haoduan.h"
 #include "Keyed.h"
+#include "Output.h"
 #include "Progress.h"
 #include "Tsv.h"
 
@@ -83,15 +85,81 @@ std::string DefaultManifestPath(const std::string& bundlePath) {
   return std::filesystem::path(bundlePath).replace_extension(".manifest").string();
 }
 
-std::string FormatManifest(const std::vector<ManifestEntry>& entries) {
-  std::string out =
-      "# contactdata manifest 1\n"
-      "# kind<TAB>key<TAB>offset<TAB>length: each table's region, from the start of the bundle\n";
+namespace {
+
+const char kManifestHeader[] = "# contactdata manifest 1\n";
+const char kIdentityPrefix[] = "# bundle ";
+
+std::string CrcHex(uint32_t crc) {
+  char buf[16];
+  std::snprintf(buf, sizeof(buf), "%08x", crc);
+  return buf;
+}
+
+}  // namespace
+
+std::string FormatManifest(const std::vector<ManifestEntry>& entries, const BundleIdentity& identity) {
+  std::string out = kManifestHeader;
+  if (identity.present) {
+    out += std::string(kIdentityPrefix) + "size=" + std::to_string(identity.size) + " crc32=" + CrcHex(identity.crc) +
+           "\n";
+  }
+  out += "# kind<TAB>key<TAB>offset<TAB>length: each table's region, from the start of the bundle\n";
   for (const ManifestEntry& e : entries) {
     out += std::string(TableKindName(e.kind)) + "\t" + std::to_string(e.key) + "\t" + std::to_string(e.offset) +
            "\t" + std::to_string(e.length) + "\n";
   }
   return out;
+}
+
+BundleIdentity ParseBundleIdentity(const std::string& path, const std::string& content) {
+  BundleIdentity id;
+  const size_t first = content.find('\n');
+  if (first == std::string::npos) return id;
+  const size_t end = content.find('\n', first + 1);
+  const std::string line = content.substr(first + 1, end == std::string::npos ? std::string::npos : end - first - 1);
+  if (line.rfind(kIdentityPrefix, 0) != 0) return id;
+  const std::string rest = line.substr(sizeof(kIdentityPrefix) - 1);
+  const size_t space = rest.find(' ');
+  const std::string size = space == std::string::npos ? "" : rest.substr(0, space);
+  const std::string crc = space == std::string::npos ? "" : rest.substr(space + 1);
+  bool ok = size.rfind("size=", 0) == 0 && crc.rfind("crc32=", 0) == 0 && crc.size() == 6 + 8;
+  for (size_t i = 6; ok && i < crc.size(); ++i) {
+    ok = (crc[i] >= '0' && crc[i] <= '9') || (crc[i] >= 'a' && crc[i] <= 'f');
+  }
+  if (ok) {
+    id.size = ParseDecimal(path, 2, size.substr(5), 0, INT64_MAX, "bundle size");
+    id.crc = static_cast<uint32_t>(std::strtoul(crc.c_str() + 6, nullptr, 16));
+    id.present = true;
+    return id;
+  }
+  throw SourceError(path, 2, "expected \"# bundle size=N crc32=XXXXXXXX\" (8 lowercase hex digits), found \"" + line +
+                                 "\"");
+}
+
+std::string BundleMismatch(const std::string& bundlePath, const std::string& manifestPath,
+                           const BundleIdentity& identity) {
+  int64_t size = 0;
+  uint32_t crc = 0;
+  FileCrc32(bundlePath, &size, &crc);
+  if (size == identity.size && crc == identity.crc) return "";
+  return bundlePath + " is not the bundle that " + manifestPath + " describes: the manifest names " +
+         std::to_string(identity.size) + " bytes with CRC-32 " + CrcHex(identity.crc) + ", the file has " +
+         std::to_string(size) + " bytes with CRC-32 " + CrcHex(crc) +
+         ": the two were not written together (bundle again, and ship both files of one run)";
+}
+
+std::vector<ManifestEntry> ReadBundleManifest(const std::string& bundlePath, const std::string& manifestPath) {
+  const std::string content = ReadWholeFile(manifestPath);
+  const BundleIdentity identity = ParseBundleIdentity(manifestPath, content);
+  if (identity.present) {
+    const std::string why = BundleMismatch(bundlePath, manifestPath, identity);
+    if (!why.empty()) throw ToolError(why);
+  } else {
+    std::fprintf(stderr, "contactdata: warning: %s names no bundle size and checksum (an older manifest): "
+                 "whether it belongs to %s cannot be told\n", manifestPath.c_str(), bundlePath.c_str());
+  }
+  return ParseManifest(manifestPath, content);
 }
 
 std::vector<ManifestEntry> ParseManifest(const std::string& path, const std::string& content) {
@@ -152,6 +220,18 @@ std::vector<ManifestEntry> WriteBundle(std::vector<BundleItem> items, const std:
     if (a.kind != b.kind) return KindOrder(a.kind) < KindOrder(b.kind);
     return a.key < b.key;
   });
+  for (size_t i = 1; i < items.size(); ++i) {
+    const BundleItem& a = items[i - 1];
+    const BundleItem& b = items[i];
+    if (a.kind != b.kind) continue;
+    if (b.kind != TableKind::kHaoduan) {
+      throw ToolError(std::string("a second ") + TableKindName(b.kind) +
+                      " table: the library takes one, and refuses a second registration");
+    }
+    if (a.key == b.key) {
+      throw ToolError("a second haoduan table under key " + std::to_string(b.key) + ": only one of them would be searched");
+    }
+  }
   Bytes bundle;
   std::vector<ManifestEntry> manifest;
   for (const BundleItem& item : items) {
@@ -166,8 +246,16 @@ std::vector<ManifestEntry> WriteBundle(std::vector<BundleItem> items, const std:
   }
   MakeParentDirs(bundlePath);
   MakeParentDirs(manifestPath);
-  WriteFileAtomic(bundlePath, bundle);
-  WriteFileAtomic(manifestPath, FormatManifest(manifest));
+  BundleIdentity identity;
+  identity.present = true;
+  identity.size = static_cast<int64_t>(bundle.size());
+  identity.crc = Crc32(bundle.data(), bundle.size());
+  const std::string text = FormatManifest(manifest, identity);
+  // The manifest is renamed first: should the two renames be torn apart
+  // (signals are held off, so only by a crash), the new manifest names the
+  // new bundle and readers refuse the old one beside it. The other order
+  // could leave an older manifest without an identity line beside a new bundle.
+  ReplaceFiles({OutputFile{manifestPath, text.data(), text.size()}, OutputFile{bundlePath, bundle.data(), bundle.size()}});
   return manifest;
 }
 
@@ -227,12 +315,40 @@ int DumpBundle(const std::string& bundlePath, const std::vector<ManifestEntry>& 
   return errors;
 }
 
+Report CheckReport(const std::string& label, int64_t regionOffset, const CheckOptions& options) {
+  Report report(options.limit);
+  if (options.limit == 0) {
+    if (options.quiet) {
+      report.SetSink([](const Finding&) {});
+    } else {
+      report.SetSink([label, regionOffset](const Finding& f) { PrintFinding(label, regionOffset, f); });
+    }
+  }
+  return report;
+}
+
 int CheckBundle(const std::string& bundlePath, const std::string& manifestPath, const CheckOptions& options,
                 int* warnings) {
   int errors = 0;
   const int64_t size = FileSize(bundlePath);
-  const std::vector<ManifestEntry> manifest = ReadManifest(manifestPath);
-  Report top;
+  const std::string content = ReadWholeFile(manifestPath);
+  const std::vector<ManifestEntry> manifest = ParseManifest(manifestPath, content);
+  const BundleIdentity identity = ParseBundleIdentity(manifestPath, content);
+  Report top = CheckReport(bundlePath, 0, options);
+  if (!identity.present) {
+    top.Warn("manifest-no-identity", -1,
+             manifestPath + " names no bundle size and checksum (an older manifest): whether it belongs to this "
+             "bundle cannot be told; bundle again to add them");
+  } else {
+    const std::string why = BundleMismatch(bundlePath, manifestPath, identity);
+    if (!why.empty()) {
+      // Its regions describe another file: checking them would report breaches of a table that is not there.
+      top.Error("manifest-bundle-mismatch", -1, why);
+      if (!options.quiet) PrintReport(bundlePath, 0, top, options.limit);
+      std::printf("%s: bundle: refused, the manifest belongs to another bundle\n", bundlePath.c_str());
+      return top.errors;
+    }
+  }
   std::map<TableKind, int> singles;
   std::map<int32_t, int> haoduanKeys;
   std::vector<std::pair<int64_t, size_t>> starts;
@@ -290,7 +406,8 @@ int CheckBundle(const std::string& bundlePath, const std::string& manifestPath, 
   for (const ManifestEntry& e : manifest) {
     if (e.offset + e.length > size) continue;
     Bytes region = ReadRegion(bundlePath, e.offset, e.length);
-    Report report;
+    const std::string label = RegionLabel(bundlePath, e);
+    Report report = CheckReport(label, e.offset, options);
     if (e.kind == TableKind::kCity || e.kind == TableKind::kCardtype) {
       std::vector<KeyedEntry> records;
       CheckKeyed(e.kind == TableKind::kCity ? KeyedKind::kCity : KeyedKind::kCardtype, region, &report, &records);
@@ -311,7 +428,6 @@ int CheckBundle(const std::string& bundlePath, const std::string& manifestPath, 
     }
     errors += report.errors;
     *warnings += report.warnings;
-    const std::string label = RegionLabel(bundlePath, e);
     if (!options.quiet) PrintReport(label, e.offset, report, options.limit);
     std::printf("%s: %s: %s\n", label.c_str(), report.summary.c_str(),
                 report.errors > 0 ? (std::to_string(report.errors) + " error(s)").c_str() : "ok");

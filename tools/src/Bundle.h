@@ -38,10 +38,29 @@ struct ManifestEntry {
   int line = 0;
 };
 
+// The bundle that a manifest belongs to: its size and CRC-32, on the comment
+// line right after the header line,
+//   # bundle size=<decimal byte count> crc32=<8 lowercase hex digits>
+// so that a reader can tell a torn or mixed-up pair. Manifests of older
+// tools have none; their readers skip the line.
+struct BundleIdentity {
+  bool present = false;
+  int64_t size = 0;
+  uint32_t crc = 0;
+};
+
 std::string DefaultManifestPath(const std::string& bundlePath);
-std::string FormatManifest(const std::vector<ManifestEntry>& entries);
+std::string FormatManifest(const std::vector<ManifestEntry>& entries, const BundleIdentity& identity = {});
 std::vector<ManifestEntry> ParseManifest(const std::string& path, const std::string& content);
 std::vector<ManifestEntry> ReadManifest(const std::string& path);
+BundleIdentity ParseBundleIdentity(const std::string& path, const std::string& content);
+// Empty when the bundle file is the one `identity` names; otherwise a
+// sentence saying how they differ.
+std::string BundleMismatch(const std::string& bundlePath, const std::string& manifestPath,
+                           const BundleIdentity& identity);
+// The manifest of a bundle about to be read: throws when the pair does not
+// belong together, warns on standard error when the manifest cannot tell.
+std::vector<ManifestEntry> ReadBundleManifest(const std::string& bundlePath, const std::string& manifestPath);
 
 Bytes BuildTable(TableKind kind, const std::string& sourcePath, const PinyinLayout& layout);
 void CheckRegion(TableKind kind, const Bytes& region, Report* report);
@@ -54,7 +73,9 @@ struct BundleItem {
 };
 
 // Lays the items out back to back (area, card type, city, haoduan by key,
-// pinyin) and writes the bundle and its manifest, each atomically.
+// pinyin) and replaces the bundle and its manifest together (ReplaceFiles).
+// Refuses a second table of a kind the library takes once, and a second
+// haoduan table under one key.
 std::vector<ManifestEntry> WriteBundle(std::vector<BundleItem> items, const std::string& bundlePath,
                                        const std::string& manifestPath);
 // Builds every table of a source tree.
@@ -67,6 +88,10 @@ struct CheckOptions {
   size_t limit = 100;  // findings shown per severity and region; 0: all
   bool quiet = false;  // only the summary lines
 };
+
+// The report for one region checked: it keeps the findings that will be
+// shown, or (every finding wanted) prints each as it comes.
+Report CheckReport(const std::string& label, int64_t regionOffset, const CheckOptions& options);
 
 // Checks every table of a bundle, the manifest itself, and the tables
 // against one another. Prints findings; returns the number of errors and

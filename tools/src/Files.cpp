@@ -13,11 +13,18 @@
 #include <sstream>
 #include <system_error>
 
+#include "Output.h"
+
 namespace cd {
 
 namespace fs = std::filesystem;
 
+void RefuseFolder(const std::string& path) {
+  if (IsDirectory(path)) throw ToolError(path + ": is a folder, not a file");
+}
+
 std::string ReadWholeFile(const std::string& path) {
+  RefuseFolder(path);
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ToolError(path + ": cannot open: " + std::strerror(errno));
   std::ostringstream ss;
@@ -34,6 +41,7 @@ int64_t FileSize(const std::string& path) {
 }
 
 Bytes ReadRegion(const std::string& path, int64_t offset, int64_t length) {
+  RefuseFolder(path);
   int64_t size = FileSize(path);
   if (offset < 0 || offset > size) {
     throw ToolError(path + ": offset " + std::to_string(offset) + " lies outside the file (" +
@@ -56,31 +64,7 @@ Bytes ReadRegion(const std::string& path, int64_t offset, int64_t length) {
 }
 
 void WriteFileAtomic(const std::string& path, const void* data, size_t size) {
-  std::string tmpl = path + ".tmp.XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) throw ToolError(path + ": cannot create a temporary file: " + std::strerror(errno));
-  const char* p = static_cast<const char*>(data);
-  size_t done = 0;
-  bool ok = true;
-  while (done < size) {
-    ssize_t n = write(fd, p + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  int err = errno;
-  if (ok && fchmod(fd, 0644) != 0) ok = false, err = errno;
-  if (close(fd) != 0 && ok) ok = false, err = errno;
-  if (ok && std::rename(name.data(), path.c_str()) != 0) ok = false, err = errno;
-  if (!ok) {
-    unlink(name.data());
-    throw ToolError(path + ": cannot write: " + std::strerror(err));
-  }
+  ReplaceFiles({OutputFile{path, data, size}});
 }
 
 bool PathExists(const std::string& path) {

@@ -14,6 +14,8 @@ namespace cd {
 using Bytes = std::vector<unsigned char>;
 
 // Each throws ToolError naming the path when the file system says no.
+// Throws for a folder: a source, a table or a manifest is a file.
+void RefuseFolder(const std::string& path);
 std::string ReadWholeFile(const std::string& path);
 int64_t FileSize(const std::string& path);
 // The bytes [offset, offset + length) of a file; length -1 means to the end.
@@ -21,8 +23,8 @@ int64_t FileSize(const std::string& path);
 Bytes ReadRegion(const std::string& path, int64_t offset, int64_t length);
 
 // Writes through a temporary file in the same folder, then renames it over
-// `path`; on any failure the temporary file is removed and nothing of the
-// output is left behind.
+// `path` (ReplaceFiles in Output.h); on any failure or fatal signal the
+// temporary file is removed and nothing of the output is left behind.
 void WriteFileAtomic(const std::string& path, const void* data, size_t size);
 inline void WriteFileAtomic(const std::string& path, const Bytes& data) {
   WriteFileAtomic(path, data.data(), data.size());

@@ -42,6 +42,7 @@ class QuietStderr {
 };
 
 int OpenForLibrary(const std::string& path) {
+  RefuseFolder(path);
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw ToolError(path + ": cannot open: " + std::strerror(errno));
   return fd;
@@ -97,7 +98,7 @@ std::string Shown(int32_t code) {
 
 std::vector<TableRef> TablesOfBundle(const std::string& bundlePath, const std::string& manifestPath) {
   std::vector<TableRef> tables;
-  for (const ManifestEntry& e : ReadManifest(manifestPath)) {
+  for (const ManifestEntry& e : ReadBundleManifest(bundlePath, manifestPath)) {
     tables.push_back({e.kind, e.key, bundlePath, e.offset, e.length});
   }
   return tables;

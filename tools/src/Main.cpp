@@ -235,11 +235,10 @@ bool WantsHelp(int argc, char** argv) {
 int64_t OptionNumber(const Args& a, const std::string& name, int64_t fallback, int64_t min, int64_t max) {
   if (!a.Has(name)) return fallback;
   std::string v = a.Get(name);
-  char* end = nullptr;
-  errno = 0;
-  long long n = std::strtoll(v.c_str(), &end, 0);
-  if (v.empty() || *end != '\0' || errno != 0 || n < min || n > max) {
-    throw UsageError(name + " " + v + ": expected a number from " + std::to_string(min) + " to " + std::to_string(max));
+  int64_t n = 0;
+  if (!ParseInteger(v, &n) || n < min || n > max) {
+    throw UsageError(name + " " + v + ": expected a decimal number (or hexadecimal after 0x) from " +
+                     std::to_string(min) + " to " + std::to_string(max));
   }
   return n;
 }
@@ -342,7 +341,7 @@ int CmdCheck(int argc, char** argv) {
     int64_t offset = OptionNumber(a, "--offset", 0, 0, INT64_MAX);
     int64_t length = OptionNumber(a, "--length", -1, 0, INT64_MAX);
     Bytes region = ReadRegion(file, offset, length);
-    Report report;
+    Report report = CheckReport(file, offset, options);
     CheckRegion(kind, region, &report);
     if (!options.quiet) PrintReport(file, offset, report, options.limit);
     std::printf("%s: %s: %s\n", file.c_str(), report.summary.c_str(),
@@ -366,7 +365,7 @@ int CmdDump(int argc, char** argv) {
   if (haveKind) kind = KindArg(a.Get("--kind"));
   if (!haveKind && (a.Has("--manifest") || (PathExists(manifest) && !KindFromExtension(file, &kind)))) {
     if (out.empty()) throw UsageError("a bundle dumps into a folder: -o DIR");
-    int errors = DumpBundle(file, ReadManifest(manifest), out);
+    int errors = DumpBundle(file, ReadBundleManifest(file, manifest), out);
     if (errors > 0) {
       std::fprintf(stderr, "contactdata: warning: %s breaks %d rule(s); the dump shows what the reader sees "
                    "(contactdata check tells where)\n", file.c_str(), errors);

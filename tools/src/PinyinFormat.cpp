@@ -93,8 +93,10 @@ void PutEntry(Bytes* out, int32_t offset, const std::vector<std::string>& readin
 
 struct IndexEntry {
   int32_t word0 = 0, count = 0, first = 0, last = 0, offset = 0;
-  int64_t length = 0;  // derived
-  int64_t at = 0;      // offset of the index entry
+  int64_t length = -1;  // derived
+  int64_t want = 0;     // the bytes the reader takes for the section: 0 when none
+  int64_t records = 0;  // the positions it keeps: at most the count and what the bytes can hold
+  int64_t at = 0;       // offset of the index entry
   bool present = false;  // read from the region
 };
 
@@ -221,7 +223,9 @@ Bytes BuildPinyin(const std::string& path, const PinyinLayout& layout) {
 
 namespace {
 
-// The checker's state for one region: the bytes, the header, the index.
+// The checker's state for one region: the bytes, the header, the index, and
+// which section answers which codes. It models the reader on a stream that
+// holds the region and nothing around it.
 struct Dictionary {
   explicit Dictionary(const Bytes& r) : region(r), n(static_cast<int64_t>(r.size())) {}
   const Bytes& region;
@@ -230,14 +234,21 @@ struct Dictionary {
   int32_t count = 0;
   int64_t indexEnd = 0;
   std::vector<IndexEntry> sec;
-  std::vector<bool> overlapsEarlier;
+  // Routing: the range bounds cut the codes into intervals [bound[j],
+  // bound[j + 1]); answer[j] is the first section in index order whose range
+  // holds interval j, or -1.
+  std::vector<int64_t> bound;
+  std::vector<int32_t> answer;
+  std::vector<int64_t> lowest;  // per section: the lowest code it answers, or INT64_MAX
 
   // Sections and bytes by the reader's signed positions, checked by the caller.
   IndexEntry& Sec(int64_t i) { return sec[static_cast<size_t>(i)]; }
   const IndexEntry& Sec(int64_t i) const { return sec[static_cast<size_t>(i)]; }
-  bool OverlapsEarlier(int64_t i) const { return overlapsEarlier[static_cast<size_t>(i)]; }
+  int64_t Lowest(int64_t i) const { return lowest[static_cast<size_t>(i)]; }
   int Byte(int64_t pos) const { return region[static_cast<size_t>(pos)]; }
 };
+
+bool HasRange(const IndexEntry& s) { return s.present && s.first <= s.last; }
 
 // Header: version and section count, the two checks that reject a file.
 bool CheckHeader(Dictionary* d, Report* report) {
@@ -262,18 +273,22 @@ bool CheckHeader(Dictionary* d, Report* report) {
   return report->errors == 0;
 }
 
-// The index entries that the region holds, and the derived lengths.
+// The index entries that the region holds, the derived lengths, and the
+// bytes the reader would take for each section.
 void ReadIndex(Dictionary* d, Report* report) {
   d->indexEnd = kHeaderSize + int64_t{kIndexEntrySize} * d->count;
   d->sec.assign(static_cast<size_t>(d->count), IndexEntry{});
+  int32_t whole = 0;
   for (int32_t i = 0; i < d->count; ++i) {
     IndexEntry& s = d->Sec(i);
     s.at = kHeaderSize + int64_t{kIndexEntrySize} * i;
     s.present = s.at + kIndexEntrySize <= d->n;
     if (!s.present) {
-      s.last = -1;
+      s.first = 1;  // the reader's placeholder for an entry it could not read: no codes
+      s.last = 0;
       continue;
     }
+    ++whole;
     s.word0 = DecodeFixed32LE(d->region.data() + s.at);
     s.count = DecodeFixed32LE(d->region.data() + s.at + 4);
     s.first = DecodeFixed32LE(d->region.data() + s.at + 8);
@@ -284,42 +299,91 @@ void ReadIndex(Dictionary* d, Report* report) {
     report->Error("pinyin-index-truncated", d->n,
                   "the section index of " + std::to_string(d->count) + " entries needs the bytes up to offset " +
                       std::to_string(d->indexEnd) + ", but the region ends at " + std::to_string(d->n) +
-                      ": entries that cannot be read describe empty sections");
+                      ": entries that cannot be read describe empty sections, and the last one read reaches to "
+                      "the end of the region");
   }
-  for (int32_t i = 0; i < d->count; ++i) {
+  for (int32_t i = 0; i < whole; ++i) {
     IndexEntry& s = d->Sec(i);
-    s.length = (i + 1 < d->count ? static_cast<int64_t>(d->Sec(i + 1).offset) : d->n) - s.offset;
+    // The last entry read ends at the region's end, as the reader derives it.
+    s.length = (i + 1 < whole ? static_cast<int64_t>(d->Sec(i + 1).offset) : d->n) - s.offset;
+    int64_t want = s.length < 0 || s.length > INT32_MAX ? -1 : s.length;
+    if (s.offset < 0) want = 0;
+    if (want > d->n - s.offset) want = d->n - s.offset;
+    if (want < kSectionHeaderSize) want = 0;
+    s.want = want;
+    int64_t records = want > 0 ? (want - kSectionHeaderSize) / kEntryHeadSize : 0;
+    if (records > s.count) records = s.count;
+    s.records = records < 0 ? 0 : records;
   }
 }
 
-// Overlapping ranges, found over the ranges sorted by first code.
-void ReportOverlaps(Dictionary* d, Report* report) {
-  d->overlapsEarlier.assign(static_cast<size_t>(d->count), false);
-  std::vector<int32_t> order;
-  for (int32_t i = 0; i < d->count; ++i) {
-    if (d->Sec(i).present && d->Sec(i).first <= d->Sec(i).last) order.push_back(i);
+// Which section answers which codes: the first in index order whose range
+// holds the code. Painted interval by interval, each once.
+void Route(Dictionary* d) {
+  for (const IndexEntry& s : d->sec) {
+    if (!HasRange(s)) continue;
+    d->bound.push_back(s.first);
+    d->bound.push_back(static_cast<int64_t>(s.last) + 1);
   }
-  const Dictionary& dict = *d;
-  std::sort(order.begin(), order.end(), [&dict](int32_t a, int32_t b) {
-    return dict.Sec(a).first != dict.Sec(b).first ? dict.Sec(a).first < dict.Sec(b).first : a < b;
-  });
-  int32_t reach = -1;  // the section with the highest last code so far
-  for (int32_t i : order) {
-    if (reach >= 0 && dict.Sec(i).first <= dict.Sec(reach).last) {
-      const int32_t a = std::min(reach, i), b = std::max(reach, i);
-      report->Error("pinyin-overlap", dict.Sec(b).at + 8,
-                    "the ranges of section " + std::to_string(a) + " (" + Range(dict.Sec(a)) + ") and section " +
-                        std::to_string(b) + " (" + Range(dict.Sec(b)) + ") overlap: for the shared codes only section " +
-                        std::to_string(a) + " answers");
-      d->overlapsEarlier[static_cast<size_t>(b)] = true;
+  std::sort(d->bound.begin(), d->bound.end());
+  d->bound.erase(std::unique(d->bound.begin(), d->bound.end()), d->bound.end());
+  const size_t cuts = d->bound.size();
+  d->answer.assign(cuts, -1);
+  d->lowest.assign(d->sec.size(), INT64_MAX);
+  std::vector<size_t> next(cuts + 1);  // the next interval not yet painted, path-compressed
+  for (size_t j = 0; j <= cuts; ++j) next[j] = j;
+  auto open = [&next](size_t j) {
+    size_t root = j;
+    while (next[root] != root) root = next[root];
+    while (next[j] != root) {
+      size_t up = next[j];
+      next[j] = root;
+      j = up;
     }
-    if (reach < 0 || dict.Sec(i).last > dict.Sec(reach).last) reach = i;
+    return root;
+  };
+  for (int32_t i = 0; i < d->count; ++i) {
+    if (!HasRange(d->Sec(i))) continue;
+    const size_t from = static_cast<size_t>(std::lower_bound(d->bound.begin(), d->bound.end(), d->Sec(i).first) -
+                                            d->bound.begin());
+    const size_t to = static_cast<size_t>(
+        std::lower_bound(d->bound.begin(), d->bound.end(), static_cast<int64_t>(d->Sec(i).last) + 1) - d->bound.begin());
+    for (size_t j = open(from); j < to; j = open(j)) {
+      d->answer[j] = i;
+      if (d->lowest[static_cast<size_t>(i)] == INT64_MAX) d->lowest[static_cast<size_t>(i)] = d->bound[j];
+      next[j] = j + 1;
+    }
   }
 }
 
-// The index entry's own rules; false when its data cannot be parsed at all.
-// *end receives where the parse of its data must stop.
-bool CheckIndexEntry(const Dictionary& d, int32_t i, Report* report, int64_t* end) {
+// True when section i is the one the reader asks for `code`.
+bool Answers(const Dictionary& d, int32_t i, int64_t code) {
+  auto it = std::upper_bound(d.bound.begin(), d.bound.end(), code);
+  if (it == d.bound.begin()) return false;
+  const size_t j = static_cast<size_t>(it - d.bound.begin()) - 1;
+  return j + 1 < d.bound.size() && d.answer[j] == i;
+}
+
+// Each section whose range meets an earlier one's: that earlier section
+// answers the shared codes alone.
+void ReportOverlaps(const Dictionary& d, Report* report) {
+  for (int32_t b = 0; b < d.count; ++b) {
+    if (!HasRange(d.Sec(b))) continue;
+    for (int32_t a = 0; a < b; ++a) {
+      if (!HasRange(d.Sec(a)) || d.Sec(a).last < d.Sec(b).first || d.Sec(b).last < d.Sec(a).first) continue;
+      report->Error("pinyin-overlap", d.Sec(b).at + 8,
+                    "the ranges of section " + std::to_string(a) + " (" + Range(d.Sec(a)) + ") and section " +
+                        std::to_string(b) + " (" + Range(d.Sec(b)) + ") overlap: for the shared codes only section " +
+                        std::to_string(a) + " answers" +
+                        (d.Lowest(b) == INT64_MAX ? " (section " + std::to_string(b) + " answers none, and is never loaded)"
+                                                  : ""));
+      break;
+    }
+  }
+}
+
+// The index entry's own rules, reported in index order.
+void CheckIndexEntry(const Dictionary& d, int32_t i, Report* report) {
   const IndexEntry& s = d.Sec(i);
   const std::string name = "section " + std::to_string(i);
   const int64_t span = static_cast<int64_t>(s.last) - s.first + 1;
@@ -337,46 +401,47 @@ bool CheckIndexEntry(const Dictionary& d, int32_t i, Report* report, int64_t* en
                   name + ": the range " + Range(s) + " reaches outside base " + CodeName(d.base) +
                       " - 32768 .. base + 32767, so its code offsets do not fit int16");
   }
+  if (s.offset < 0) {
+    report->Error("pinyin-data-outside", s.at + 16,
+                  name + ": the data offset " + std::to_string(s.offset) +
+                      " lies before the start of the region: the section is empty");
+    return;
+  }
   if (s.offset < d.indexEnd) {
     report->Error("pinyin-data-in-index", s.at + 16,
                   name + ": the data offset " + std::to_string(s.offset) +
-                      " points into the header or the section index, which end at offset " + std::to_string(d.indexEnd));
-    return false;
+                      " points into the header or the section index, which end at offset " +
+                      std::to_string(d.indexEnd) + " (the reader parses those bytes as its data)");
   }
   if (s.offset > d.n) {
     report->Error("pinyin-data-outside", s.at + 16,
                   name + ": the data offset " + std::to_string(s.offset) + " lies behind the end of the region (" +
                       std::to_string(d.n) + ")");
-    return false;
+    return;
   }
   if (i == 0 && s.offset > d.indexEnd) {
     report->Warn("pinyin-gap-before-data", d.indexEnd,
                  std::to_string(s.offset - d.indexEnd) +
                      " byte(s) between the section index and the first section's data, which are never read");
   }
-  if (i + 1 < d.count && !d.Sec(i + 1).present) {
-    return false;  // the truncated index is reported; the reader sees this section as empty
-  }
   if (s.length < 0) {
     report->Error("pinyin-data-order", s.at + 16,
                   name + ": its data offset " + std::to_string(s.offset) + " lies behind the next section's (" +
                       std::to_string(d.Sec(i + 1).offset) + "): the data must follow index order back to back, or "
                       "the derived section length is negative and the section is empty");
-    return false;
+    return;
   }
   if (s.length < kSectionHeaderSize) {
     report->Error("pinyin-section-short", s.offset,
                   name + " is " + std::to_string(s.length) + " byte(s) long: too short for its 6-byte section header");
-    return false;
+    return;
   }
-  *end = s.offset + s.length;
-  if (*end > d.n) {
+  if (s.offset + s.length > d.n) {
     report->Error("pinyin-data-outside", s.at + 16,
-                  name + ": its data would run to offset " + std::to_string(*end) + " (where the next section's "
-                  "data begins), past the end of the region (" + std::to_string(d.n) + ")");
-    *end = d.n;  // only the bytes there are can be read
+                  name + ": its data would run to offset " + std::to_string(s.offset + s.length) +
+                      " (where the next section's data begins), past the end of the region (" + std::to_string(d.n) +
+                      ")");
   }
-  return true;
 }
 
 // One character entry at *pos, below `end`: its readings in stored order.
@@ -412,27 +477,17 @@ bool ParseEntry(const Dictionary& d, int32_t i, int32_t code, int64_t end, int64
   return true;
 }
 
-// True when section i is the one the reader asks for `code`.
-bool Answers(const Dictionary& d, int32_t i, int32_t code) {
-  const IndexEntry& s = d.Sec(i);
-  if (code < s.first || code > s.last) return false;
-  if (!d.OverlapsEarlier(i)) return true;
-  for (int32_t j = 0; j < i; ++j) {
-    if (d.Sec(j).present && d.Sec(j).first <= code && code <= d.Sec(j).last) return false;
-  }
-  return true;
-}
-
 struct Tally {
   int64_t characters = 0;
   int64_t withReadings = 0;
 };
 
-// The entries of section i, as the reader parses them.
-void CheckSectionData(const Dictionary& d, int32_t i, int64_t end, Report* report, Tally* tally,
+// The entries of section i, as the reader parses the bytes it takes.
+void CheckSectionData(const Dictionary& d, int32_t i, Report* report, Tally* tally,
                       std::map<int32_t, std::vector<std::string>>* answers) {
   const IndexEntry& s = d.Sec(i);
   const std::string name = "section " + std::to_string(i);
+  const int64_t end = s.offset + s.want;
   int64_t pos = s.offset + kSectionHeaderSize;
   int64_t k = 0;
   bool extraReported = false;
@@ -441,7 +496,7 @@ void CheckSectionData(const Dictionary& d, int32_t i, int64_t end, Report* repor
     const int32_t expected = static_cast<int32_t>(static_cast<int64_t>(s.first) + k);
     int16_t codeOffset = 0;
     std::vector<std::string> texts;
-    if (!ParseEntry(d, i, expected, end, &pos, &codeOffset, &texts, report)) return;
+    if (!ParseEntry(d, i, expected, end, &pos, &codeOffset, &texts, report)) break;
     if (k >= s.count) {
       if (!extraReported) {
         report->Error("pinyin-extra-entries", at,
@@ -459,9 +514,10 @@ void CheckSectionData(const Dictionary& d, int32_t i, int64_t end, Report* repor
       }
       ++tally->characters;
       if (!texts.empty()) ++tally->withReadings;
-      if (answers != nullptr && !texts.empty() && Answers(d, i, expected)) {
+      if (answers != nullptr && k < s.records && Answers(d, i, static_cast<int64_t>(s.first) + k)) {
         // The reader presents stored s0, s1, ..., sn-1 as s0, sn-1, ..., s1.
-        std::vector<std::string> shown{texts[0]};
+        std::vector<std::string> shown;
+        if (!texts.empty()) shown.push_back(texts[0]);
         for (size_t t = texts.size(); t > 1; --t) shown.push_back(texts[t - 1]);
         (*answers)[expected] = std::move(shown);
       }
@@ -485,15 +541,35 @@ void CheckPinyin(const Bytes& region, Report* report, std::vector<PinyinEntry>* 
     return;
   }
   ReadIndex(&d, report);
-  ReportOverlaps(&d, report);
+  Route(&d);
+  ReportOverlaps(d, report);
+  for (int32_t i = 0; i < d.count; ++i) {
+    if (d.Sec(i).present) CheckIndexEntry(d, i, report);
+  }
+  // The reader loads a section on the first lookup it answers, and never
+  // holds more section bytes than the dictionary has. Modelled here for
+  // lookups in ascending code order: each section in the order of the lowest
+  // code it answers. Sections that answer no code are never loaded.
+  std::vector<int32_t> order;
+  for (int32_t i = 0; i < d.count; ++i) {
+    if (d.Lowest(i) != INT64_MAX) order.push_back(i);
+  }
+  std::sort(order.begin(), order.end(), [&d](int32_t a, int32_t b) { return d.Lowest(a) < d.Lowest(b); });
   Tally tally;
   std::map<int32_t, std::vector<std::string>> answers;  // code -> what the reader presents
-  for (int32_t i = 0; i < d.count; ++i) {
-    if (!d.Sec(i).present) continue;
-    int64_t end = 0;
-    if (CheckIndexEntry(d, i, report, &end)) {
-      CheckSectionData(d, i, end, report, &tally, presented != nullptr ? &answers : nullptr);
+  int64_t loaded = 0;
+  for (int32_t i : order) {
+    const IndexEntry& s = d.Sec(i);
+    if (s.want == 0) continue;
+    if (loaded + s.want > d.n) {
+      report->Error("pinyin-data-shared", s.at + 16,
+                    "section " + std::to_string(i) + ": its " + std::to_string(s.want) +
+                        " bytes of data would bring the sections loaded before it past the " + std::to_string(d.n) +
+                        " bytes of the dictionary (section data that overlap): the reader leaves it empty");
+      continue;
     }
+    loaded += s.want;
+    CheckSectionData(d, i, report, &tally, presented != nullptr ? &answers : nullptr);
   }
   if (presented != nullptr) {
     for (auto& [code, readings] : answers) {
@@ -522,6 +598,7 @@ std::string DumpPinyin(const Bytes& region, Report* report) {
   CheckPinyin(region, report, &presented);
   std::string out;
   for (const PinyinEntry& e : presented) {
+    if (e.readings.empty()) continue;  // stored without readings: no source line
     out += PinyinSourceLine(e);
     out += '\n';
   }

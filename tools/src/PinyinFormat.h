@@ -39,8 +39,10 @@ std::vector<PinyinEntry> ParsePinyinSource(const std::string& path, const std::s
 Bytes EncodePinyin(std::vector<PinyinEntry> entries, const PinyinLayout& layout);
 Bytes BuildPinyin(const std::string& path, const PinyinLayout& layout);
 
-// What the reader would present, code by code (ascending); characters stored
-// with reading count 0 are left out.
+// Checks a dictionary region; with `presented`, also what the reader answers,
+// code by code (ascending): for lookups in ascending code order on a stream
+// that holds the region alone. A character stored with reading count 0 comes
+// with no readings (Java: one null element).
 void CheckPinyin(const Bytes& region, Report* report, std::vector<PinyinEntry>* presented);
 std::string DumpPinyin(const Bytes& region, Report* report);
 

@@ -17,6 +17,31 @@ const char* SeverityName(Severity s) {
 
 }  // namespace
 
+void Report::Add(Severity severity, const std::string& code, int64_t offset, const std::string& message) {
+  const int s = static_cast<int>(severity);
+  if (severity == Severity::kError) ++errors;
+  if (severity == Severity::kWarning) ++warnings;
+  codes_.insert(code);
+  if (sink_) {
+    sink_(Finding{severity, code, offset, message});
+  } else if (keep_ == 0 || kept_[s] < keep_) {
+    findings.push_back({severity, code, offset, message});
+    ++kept_[s];
+  } else {
+    ++dropped_[s];
+  }
+}
+
+void PrintFinding(const std::string& label, int64_t regionOffset, const Finding& f) {
+  if (f.offset >= 0) {
+    long long abs = static_cast<long long>(regionOffset + f.offset);
+    std::printf("%s: offset %lld (0x%llx): %s [%s]: %s\n", label.c_str(), abs, abs, SeverityName(f.severity),
+                f.code.c_str(), f.message.c_str());
+  } else {
+    std::printf("%s: %s [%s]: %s\n", label.c_str(), SeverityName(f.severity), f.code.c_str(), f.message.c_str());
+  }
+}
+
 void PrintReport(const std::string& label, int64_t regionOffset, const Report& report, size_t limit) {
   size_t shown[3] = {0, 0, 0};
   size_t hidden[3] = {0, 0, 0};
@@ -27,15 +52,10 @@ void PrintReport(const std::string& label, int64_t regionOffset, const Report& r
       continue;
     }
     ++shown[s];
-    if (f.offset >= 0) {
-      long long abs = static_cast<long long>(regionOffset + f.offset);
-      std::printf("%s: offset %lld (0x%llx): %s [%s]: %s\n", label.c_str(), abs, abs, SeverityName(f.severity),
-                  f.code.c_str(), f.message.c_str());
-    } else {
-      std::printf("%s: %s [%s]: %s\n", label.c_str(), SeverityName(f.severity), f.code.c_str(), f.message.c_str());
-    }
+    PrintFinding(label, regionOffset, f);
   }
   for (int s = 0; s < 3; ++s) {
+    hidden[s] += report.Dropped(static_cast<Severity>(s));
     if (hidden[s] > 0) {
       std::printf("%s: ... and %zu more %s%s (--all shows every one)\n", label.c_str(), hidden[s],
                   SeverityName(static_cast<Severity>(s)), hidden[s] == 1 ? "" : "s");

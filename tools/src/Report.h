@@ -5,6 +5,8 @@
 #define TOOLS_REPORT_H_
 
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,8 +21,15 @@ struct Finding {
   std::string message;
 };
 
+// Keeps the counts of every finding but only the first few of each severity,
+// so that memory stays bounded however many breaches a file holds; or hands
+// each finding to a sink as it comes (check --all prints them at once).
 class Report {
  public:
+  static constexpr size_t kDefaultKeep = 100;
+
+  explicit Report(size_t keep = kDefaultKeep) : keep_(keep) {}
+
   void Error(const std::string& code, int64_t offset, const std::string& message) {
     Add(Severity::kError, code, offset, message);
   }
@@ -30,27 +39,33 @@ class Report {
   void Note(const std::string& code, int64_t offset, const std::string& message) {
     Add(Severity::kNote, code, offset, message);
   }
-  void Add(Severity severity, const std::string& code, int64_t offset, const std::string& message) {
-    findings.push_back({severity, code, offset, message});
-    if (severity == Severity::kError) ++errors;
-    if (severity == Severity::kWarning) ++warnings;
-  }
-  bool Has(const std::string& code) const {
-    for (const Finding& f : findings) {
-      if (f.code == code) return true;
-    }
-    return false;
-  }
+  void Add(Severity severity, const std::string& code, int64_t offset, const std::string& message);
+  bool Has(const std::string& code) const { return codes_.count(code) > 0; }
+  // Every finding goes to `sink` from now on, none is kept.
+  void SetSink(std::function<void(const Finding&)> sink) { sink_ = std::move(sink); }
+  // Findings of a severity that were neither kept nor handed to a sink.
+  size_t Dropped(Severity s) const { return dropped_[static_cast<int>(s)]; }
 
-  std::vector<Finding> findings;
+  std::vector<Finding> findings;  // the first ones of each severity, in order
   int errors = 0;
   int warnings = 0;
   std::string summary;  // one line describing what was found, set by the checker
+
+ private:
+  size_t keep_;
+  size_t kept_[3] = {0, 0, 0};
+  size_t dropped_[3] = {0, 0, 0};
+  std::set<std::string> codes_;
+  std::function<void(const Finding&)> sink_;
 };
+
+// One finding as "file: offset N (0xN): error [code]: sentence".
+void PrintFinding(const std::string& label, int64_t regionOffset, const Finding& f);
 
 // Prints the findings as "file: offset N (0xN): error [code]: sentence", the
 // offset counted from the start of the file (region offset added). At most
-// `limit` lines per severity (0: no limit), then a count of the rest.
+// `limit` lines per severity (0: no limit), then a count of the rest, the
+// findings that the report did not keep included.
 void PrintReport(const std::string& label, int64_t regionOffset, const Report& report, size_t limit);
 
 }  // namespace cd

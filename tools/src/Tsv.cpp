@@ -41,6 +41,36 @@ std::vector<TsvLine> ReadTsv(const std::string& path, size_t maxFields) {
   return ParseTsv(path, ReadWholeFile(path), maxFields);
 }
 
+bool ParseInteger(const std::string& text, int64_t* value) {
+  size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) ++i;
+  int radix = 10;
+  if (text.size() > i + 1 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    radix = 16;
+    i += 2;
+  }
+  if (i == text.size()) return false;
+  uint64_t v = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    int d;
+    if (c >= '0' && c <= '9') {
+      d = c - '0';
+    } else if (radix == 16 && c >= 'a' && c <= 'f') {
+      d = c - 'a' + 10;
+    } else if (radix == 16 && c >= 'A' && c <= 'F') {
+      d = c - 'A' + 10;
+    } else {
+      return false;
+    }
+    if (v > (uint64_t{1} << 62)) return false;  // beyond every range used here
+    v = v * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d);
+  }
+  *value = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+  return true;
+}
+
 int64_t ParseDecimal(const std::string& file, int line, const std::string& field, int64_t min,
                      int64_t max, const char* what) {
   size_t i = 0;

@@ -39,6 +39,11 @@ struct TsvLine {
 std::vector<TsvLine> ReadTsv(const std::string& path, size_t maxFields);
 std::vector<TsvLine> ParseTsv(const std::string& path, const std::string& content, size_t maxFields);
 
+// A number given on the command line: decimal (leading zeros are no octal
+// sign: "010" is ten), or hexadecimal after an explicit 0x. An optional '-'.
+// False when the text is neither.
+bool ParseInteger(const std::string& text, int64_t* value);
+
 // A decimal integer field in [min, max]: an optional '-', then digits only.
 // Leading zeros are accepted; canonical sources write none (haoduan segments
 // are the exception: four digits). Throws SourceError naming `what`.

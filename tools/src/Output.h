@@ -1,0 +1,43 @@
+// Writing the tool's outputs: only ever over regular files, never two outputs
+// onto one file, and a set of files (a bundle and its manifest) replaced
+// together: on a failure, or on SIGTERM, SIGINT, SIGHUP or SIGXFSZ, the files
+// that stood there before are left as they were and no temporary file stays.
+#ifndef TOOLS_OUTPUT_H_
+#define TOOLS_OUTPUT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cd {
+
+// Throws unless `path` is absent or a regular file: a device, a FIFO, a
+// symbolic link or a folder is never replaced or written through.
+void CheckOutputPath(const std::string& path);
+
+// Throws when two of the paths name the same file (the same path spelt
+// otherwise, or a hard link to it).
+void CheckDistinctOutputs(const std::vector<std::string>& paths);
+
+struct OutputFile {
+  std::string path;
+  const void* data;
+  size_t size;
+};
+
+// Writes each file to a temporary beside it and syncs them all; only then
+// renames them over their targets, in the order given, with the signals above
+// held off, and syncs the folders. When a rename fails, the targets already
+// replaced get their previous contents back. Checks every path first.
+void ReplaceFiles(const std::vector<OutputFile>& files);
+
+// CRC-32 (the polynomial of zlib and java.util.zip.CRC32), continued from
+// `crc` (0 to start).
+uint32_t Crc32(const void* data, size_t size, uint32_t crc = 0);
+// The size and CRC-32 of a whole file, read in pieces.
+void FileCrc32(const std::string& path, int64_t* size, uint32_t* crc);
+
+}  // namespace cd
+
+#endif  // TOOLS_OUTPUT_H_
