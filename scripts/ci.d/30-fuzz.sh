@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Every fuzz target (six) for 60 seconds on its seeds: about 3.5 minutes on
+# Every fuzz target (seven) for 60 seconds on its seeds: about 4 minutes on
 # two cores, the clang build included.
 set -euo pipefail
 CONTACT_WERROR=ON bash "$(dirname "$0")/../fuzz.sh" 60

@@ -114,27 +114,34 @@ std::string FormatManifest(const std::vector<ManifestEntry>& entries, const Bund
 
 BundleIdentity ParseBundleIdentity(const std::string& path, const std::string& content) {
   BundleIdentity id;
-  const size_t first = content.find('\n');
-  if (first == std::string::npos) return id;
-  const size_t end = content.find('\n', first + 1);
-  const std::string line = content.substr(first + 1, end == std::string::npos ? std::string::npos : end - first - 1);
-  if (line.rfind(kIdentityPrefix, 0) != 0) return id;
-  const std::string rest = line.substr(sizeof(kIdentityPrefix) - 1);
-  const size_t space = rest.find(' ');
-  const std::string size = space == std::string::npos ? "" : rest.substr(0, space);
-  const std::string crc = space == std::string::npos ? "" : rest.substr(space + 1);
-  bool ok = size.rfind("size=", 0) == 0 && crc.rfind("crc32=", 0) == 0 && crc.size() == 6 + 8;
-  for (size_t i = 6; ok && i < crc.size(); ++i) {
-    ok = (crc[i] >= '0' && crc[i] <= '9') || (crc[i] >= 'a' && crc[i] <= 'f');
-  }
-  if (ok) {
-    id.size = ParseDecimal(path, 2, size.substr(5), 0, INT64_MAX, "bundle size");
+  int number = 0;
+  for (size_t pos = 0; pos < content.size();) {
+    const size_t end = std::min(content.find('\n', pos), content.size());
+    const std::string line = content.substr(pos, end - pos);
+    pos = end + 1;
+    ++number;
+    if (line.rfind(kIdentityPrefix, 0) != 0) continue;
+    // Written right after the header line; read wherever it stands, once.
+    const std::string rest = line.substr(sizeof(kIdentityPrefix) - 1);
+    const size_t space = rest.find(' ');
+    const std::string size = space == std::string::npos ? "" : rest.substr(0, space);
+    const std::string crc = space == std::string::npos ? "" : rest.substr(space + 1);
+    bool ok = !id.present && size.rfind("size=", 0) == 0 && size.size() > 5 && crc.rfind("crc32=", 0) == 0 &&
+              crc.size() == 6 + 8;
+    for (size_t i = 5; ok && i < size.size(); ++i) ok = size[i] >= '0' && size[i] <= '9';
+    for (size_t i = 6; ok && i < crc.size(); ++i) {
+      ok = (crc[i] >= '0' && crc[i] <= '9') || (crc[i] >= 'a' && crc[i] <= 'f');
+    }
+    if (!ok) {
+      throw SourceError(path, number,
+                        "expected one \"# bundle size=N crc32=XXXXXXXX\" (8 lowercase hex digits), found \"" + line +
+                            "\"");
+    }
+    id.size = ParseDecimal(path, number, size.substr(5), 0, INT64_MAX, "bundle size");
     id.crc = static_cast<uint32_t>(std::strtoul(crc.c_str() + 6, nullptr, 16));
     id.present = true;
-    return id;
   }
-  throw SourceError(path, 2, "expected \"# bundle size=N crc32=XXXXXXXX\" (8 lowercase hex digits), found \"" + line +
-                                 "\"");
+  return id;
 }
 
 std::string BundleMismatch(const std::string& bundlePath, const std::string& manifestPath,

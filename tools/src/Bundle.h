@@ -42,7 +42,8 @@ struct ManifestEntry {
 // line right after the header line,
 //   # bundle size=<decimal byte count> crc32=<8 lowercase hex digits>
 // so that a reader can tell a torn or mixed-up pair. Manifests of older
-// tools have none; their readers skip the line.
+// tools have none; their readers skip the line. Readers take it wherever it
+// stands, and refuse a second one.
 struct BundleIdentity {
   bool present = false;
   int64_t size = 0;

@@ -7,6 +7,7 @@
 #include "Bundle.h"
 #include "PinyinFormat.h"
 #include "TestUtil.h"
+#include "Text.h"
 
 namespace cd {
 namespace {
@@ -224,6 +225,75 @@ TEST(SoundFiles, PassWithoutFindings) {
     EXPECT_EQ(report.findings.size(), 0u) << TableKindName(c.kind) << ": " << report.findings[0].message;
   }
   EXPECT_EQ(SoundDictionary().size(), 91u);
+}
+
+// One section of `entries` entries, each storing the wrong code offset: one
+// error per entry.
+Bytes MismatchedEntries(int entries) {
+  Bytes d = Cat({Le32(1), Le32(0x4E00), Le32(1), Le32(0), Le32(entries), Le32(0x4E00), Le32(0x4E00 + entries - 1),
+                 Le32(32), B(std::string(6, '\0'))});
+  for (int i = 0; i < entries; ++i) d.insert(d.end(), {0x7F, 0x7F, 0});
+  return d;
+}
+
+TEST(Reports, KeepTheFirstFindingsAndCountThemAll) {
+  Report kept;
+  CheckRegion(TableKind::kPinyin, MismatchedEntries(5000), &kept);
+  EXPECT_EQ(kept.errors, 5000);
+  EXPECT_EQ(kept.findings.size(), Report::kDefaultKeep);
+  EXPECT_EQ(kept.Dropped(Severity::kError), 5000 - Report::kDefaultKeep);
+  EXPECT_TRUE(kept.Has("pinyin-code-mismatch"));
+  // Every one wanted: each goes to the sink as it comes, none is kept.
+  CheckOptions all;
+  all.limit = 0;
+  all.quiet = true;
+  Report streamed = CheckReport("x", 0, all);
+  size_t seen = 0;
+  streamed.SetSink([&seen](const Finding&) { ++seen; });
+  CheckRegion(TableKind::kPinyin, MismatchedEntries(5000), &streamed);
+  EXPECT_EQ(seen, 5000u);
+  EXPECT_TRUE(streamed.findings.empty());
+}
+
+// Two sections whose ranges overlap under a third, wider and later one: the
+// earliest section in index order answers each code, as the reader asks.
+TEST(PinyinModel, DumpShowsTheSectionTheReaderAsks) {
+  auto entries = [](int first, int n, const std::string& tag) {
+    std::vector<PinyinEntry> v;
+    for (int i = 0; i < n; ++i) {
+      PinyinEntry e;
+      e.code = first + i;
+      e.readings = {tag};
+      v.push_back(e);
+    }
+    return v;
+  };
+  // Built as three dictionaries' sections and joined: B U+4E10.., C U+4E12.., A U+4E00..U+4E20.
+  Bytes b = EncodePinyin(entries(0x4E10, 5, "b"), PinyinLayout());
+  Bytes c = EncodePinyin(entries(0x4E12, 7, "c"), PinyinLayout());
+  Bytes a = EncodePinyin(entries(0x4E00, 33, "a"), PinyinLayout());
+  auto data = [](const Bytes& one) { return Bytes(one.begin() + 32, one.end()); };
+  auto index = [](const Bytes& one, int32_t offset) {
+    Bytes e(one.begin() + 12, one.begin() + 28);
+    return Cat({e, Le32(offset)});
+  };
+  const int32_t at = 12 + 3 * 20;
+  const Bytes db = data(b), dc = data(c), da = data(a);
+  // Each piece's code offsets count from its own first code: rebase them on U+4E00.
+  Bytes all = Cat({Le32(1), Le32(0x4E00), Le32(3), index(b, at), index(c, at + static_cast<int32_t>(db.size())),
+                   index(a, at + static_cast<int32_t>(db.size() + dc.size())), db, dc, da});
+  for (size_t pos = at + 6, k = 0; k < 5; pos += 5, ++k) all[pos] = static_cast<unsigned char>(0x10 + k);
+  for (size_t pos = at + db.size() + 6, k = 0; k < 7; pos += 5, ++k) all[pos] = static_cast<unsigned char>(0x12 + k);
+  Report report;
+  const std::string dump = DumpRegion(TableKind::kPinyin, all, &report);
+  std::string want;
+  for (int code = 0x4E00; code <= 0x4E20; ++code) {
+    const char* tag = code >= 0x4E10 && code <= 0x4E14 ? "b" : code >= 0x4E12 && code <= 0x4E18 ? "c" : "a";
+    want += CodeName(code) + "\t" + tag + "\n";
+  }
+  EXPECT_EQ(dump, want);
+  EXPECT_TRUE(report.Has("pinyin-overlap"));
+  EXPECT_EQ(report.errors, 2) << "C meets B, and A meets B: each named with the first section it meets";
 }
 
 TEST(Bundles, ManifestBreaches) {

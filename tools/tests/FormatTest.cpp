@@ -6,6 +6,7 @@
 #include "Coding.h"
 #include "Haoduan.h"
 #include "Keyed.h"
+#include "Output.h"
 #include "PinyinFormat.h"
 #include "PinyinDict.h"
 #include "TestUtil.h"
@@ -239,6 +240,26 @@ TEST(Manifest, FormatAndParseAgree) {
   EXPECT_EQ(back[2].length, 7);
   EXPECT_EQ(DefaultManifestPath("out/contactdata.bin"), "out/contactdata.manifest");
   EXPECT_EQ(DefaultManifestPath("a.b/data"), "a.b/data.manifest");
+}
+
+TEST(Manifest, IdentityLineNamesTheBundle) {
+  EXPECT_EQ(Crc32("123456789", 9), 0xCBF43926u);  // the CRC-32 check value, as zlib and java.util.zip compute it
+  BundleIdentity id;
+  id.present = true;
+  id.size = 2889762;
+  id.crc = 0x0a1b2c3d;
+  const std::string text = FormatManifest({}, id);
+  EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1) + 1),
+            "# contactdata manifest 1\n# bundle size=2889762 crc32=0a1b2c3d\n");
+  const BundleIdentity back = ParseBundleIdentity("m", text);
+  EXPECT_TRUE(back.present);
+  EXPECT_EQ(back.size, id.size);
+  EXPECT_EQ(back.crc, id.crc);
+  EXPECT_FALSE(ParseBundleIdentity("m", FormatManifest({})).present);
+  for (const char* bad : {"# bundle size=1 crc32=0A1B2C3D\n", "# bundle crc32=00000000\n", "# bundle size=1 crc32=123\n",
+                          "# bundle size=-1 crc32=00000000\n", "# bundle size=1 crc32=00000000\n# bundle size=1 crc32=00000000\n"}) {
+    EXPECT_THROW(ParseBundleIdentity("m", std::string("# contactdata manifest 1\n") + bad), SourceError) << bad;
+  }
 }
 
 TEST(SourceTree, BundleThenDumpGivesTheTreeBack) {

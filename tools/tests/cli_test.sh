@@ -2,9 +2,9 @@
 # The contactdata command line: usage and exit codes, round trips of every
 # kind through build and dump, bundles, regions, breaches as check prints
 # them, source faults with file and line, and no half-written outputs.
-# usage: cli_test.sh CONTACTDATA SAMPLES WORKDIR
+# usage: cli_test.sh CONTACTDATA SAMPLES WORKDIR DATA_SOURCES
 set -euo pipefail
-tool=$1 samples=$2 work=$3
+tool=$1 samples=$2 work=$3 data=$4
 . "$(dirname "$0")/testlib.sh"
 fresh_work
 src=$samples/phone-expected
@@ -124,4 +124,67 @@ done
 # The default bundle as the user reaches it: beside the tool, by the same path.
 (cd "$(dirname "$tool")" && ./contactdata lookup --help) >"$work/help.txt"
 expect_grep "default bundle beside the tool" "(default: ./data/contactdata.bin)" "$work/help.txt"
+# Outputs: only regular files are replaced, and no two outputs share a file.
+mkfifo "$work/fifo"
+ln -s "$work/area.bin" "$work/link.bin"
+cp "$work/area.bin" "$work/area.keep"
+expect_status 3 "a FIFO as the output is refused" "$tool" build area "$src/area.tsv" -o "$work/fifo"
+expect_grep "what stands there" "the output exists and is a FIFO" "$work/last.err"
+expect_status 3 "a symbolic link as the output is refused" "$tool" build city "$src/city.tsv" -o "$work/link.bin"
+if [ -p "$work/fifo" ] && [ -L "$work/link.bin" ] && cmp -s "$work/area.bin" "$work/area.keep"; then
+  pass "the FIFO, the link and the file it names are untouched"; else fail "an output replaced a FIFO or a link"; fi
+rm -rf "$work/same"
+expect_status 3 "bundle and manifest on one path" "$tool" bundle -o "$work/same/x" --manifest "$work/same/./x" area="$work/area.bin"
+expect_grep "names the same file" "name the same file" "$work/last.err"
+expect_status 3 "-o naming the manifest" "$tool" bundle -o "$work/same/x.manifest" area="$work/area.bin"
+if [ -z "$(ls -A "$work/same" 2>/dev/null)" ]; then pass "refused bundles write nothing"; else
+  fail "refused bundles left: $(ls -A "$work/same")"; fi
+
+# The manifest names its bundle; check and lookup refuse another bundle beside it.
+size=$(stat -c %s "$work/b/data.bin")
+crc=$(gzip -c <"$work/b/data.bin" | tail -c 8 | od -An -tx4 -N4 | tr -d ' ')
+expect_same "identity line after the header" <(printf '# contactdata manifest 1\n# bundle size=%s crc32=%s\n' "$size" "$crc") \
+  <(head -2 "$work/b/data.manifest")
+mkdir -p "$work/pair"
+"$tool" bundle -o "$work/pair/old.bin" area="$work/area.bin" city="$work/city.bin" >/dev/null
+cp "$work/b/data.manifest" "$work/pair/old.manifest"
+expect_status 1 "check refuses a mismatched pair" "$tool" check "$work/pair/old.bin"
+expect_grep "mismatch named" "[manifest-bundle-mismatch]: $work/pair/old.bin is not the bundle that $work/pair/old.manifest describes" "$work/last.out"
+expect_status 3 "lookup refuses a mismatched pair" "$tool" lookup --bundle "$work/pair/old.bin" 010
+expect_status 3 "dump refuses a mismatched pair" "$tool" dump "$work/pair/old.bin" -o "$work/pair/tree"
+grep -v '^# bundle ' "$work/b/data.manifest" >"$work/pair/plain.manifest"
+cp "$work/b/data.bin" "$work/pair/plain.bin"
+expect_status 0 "a manifest without identity passes" "$tool" check "$work/pair/plain.bin"
+expect_grep "with a warning" "warning [manifest-no-identity]" "$work/last.out"
+expect_status 1 "and fails with --strict" "$tool" check --strict "$work/pair/plain.bin"
+
+# Interrupted and failed bundle runs leave the previous pair and no temporaries.
+"$tool" bundle -o "$work/pair/p.bin" area="$work/area.bin" >/dev/null
+cp "$work/pair/p.bin" "$work/pair/p.bin.want"; cp "$work/pair/p.manifest" "$work/pair/p.manifest.want"
+expect_status $((128 + 25)) "killed by SIGXFSZ while writing" bash -c 'ulimit -f 1024; exec "$0" "$@"' \
+  "$tool" bundle -o "$work/pair/p.bin" --sources "$data"
+expect_status 3 "a write that fails (file size limit, the signal ignored)" bash -c 'trap "" XFSZ; ulimit -f 1024; exec "$0" "$@"' \
+  "$tool" bundle -o "$work/pair/p.bin" --sources "$data"
+expect_grep "the failed write named" "cannot write: File too large" "$work/last.err"
+expect_same "the previous bundle stays" "$work/pair/p.bin.want" "$work/pair/p.bin"
+expect_same "the previous manifest stays" "$work/pair/p.manifest.want" "$work/pair/p.manifest"
+for delay in 0.01 0.05 0.1 0.2; do
+  "$tool" bundle -o "$work/pair/p.bin" --sources "$data" >/dev/null 2>&1 & pid=$!
+  sleep $delay; kill -TERM $pid 2>/dev/null || true; wait $pid 2>/dev/null || true
+  "$tool" check --quiet "$work/pair/p.bin" >/dev/null 2>&1 || fail "a pair torn by SIGTERM after ${delay}s"
+done
+expect_status 0 "the pair after SIGTERM is whole" "$tool" check --quiet "$work/pair/p.bin"
+if ls "$work/pair"/*.tmp.* >/dev/null 2>&1; then fail "temporaries left: $(ls "$work/pair"/*.tmp.*)"; else
+  pass "no temporaries after interrupted and failed runs"; fi
+
+# A folder is no source, and options are decimal or 0x.
+expect_status 3 "a folder as a source" "$tool" build area "$work/tree" -o "$work/out/f.bin"
+expect_grep "folder named" "is a folder, not a file" "$work/last.err"
+expect_status 3 "a folder as a bundle item" "$tool" bundle -o "$work/out/f.bin" area="$work/tree"
+{ printf 'JUNK12345X'; cat "$work/area.bin"; } >"$work/container10"
+expect_status 0 "--offset with a leading zero is decimal" "$tool" check --kind area --offset 010 --length "$len" "$work/container10"
+expect_status 0 "--offset in hexadecimal after 0x" "$tool" check --kind area --offset 0x7 --length "$len" "$work/container"
+expect_status 2 "--offset in another base" "$tool" check --kind area --offset 7h "$work/container"
+expect_status 3 "a second table of one kind" "$tool" bundle -o "$work/out/two.bin" area="$work/area.bin" area="$work/area.bin"
+expect_grep "second table named" "a second area table" "$work/last.err"
 finish
