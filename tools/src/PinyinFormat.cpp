@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <set>
 
 #include "Coding.h"
 #include "Files.h"
@@ -318,41 +319,33 @@ void ReadIndex(Dictionary* d, Report* report) {
 }
 
 // Which section answers which codes: the first in index order whose range
-// holds the code. Painted interval by interval, each once.
+// holds the code. A sweep over the range bounds keeps the sections whose
+// range holds the current interval; the lowest numbered answers it.
 void Route(Dictionary* d) {
-  for (const IndexEntry& s : d->sec) {
-    if (!HasRange(s)) continue;
-    d->bound.push_back(s.first);
-    d->bound.push_back(static_cast<int64_t>(s.last) + 1);
-  }
-  std::sort(d->bound.begin(), d->bound.end());
-  d->bound.erase(std::unique(d->bound.begin(), d->bound.end()), d->bound.end());
-  const size_t cuts = d->bound.size();
-  d->answer.assign(cuts, -1);
-  d->lowest.assign(d->sec.size(), INT64_MAX);
-  std::vector<size_t> next(cuts + 1);  // the next interval not yet painted, path-compressed
-  for (size_t j = 0; j <= cuts; ++j) next[j] = j;
-  auto open = [&next](size_t j) {
-    size_t root = j;
-    while (next[root] != root) root = next[root];
-    while (next[j] != root) {
-      size_t up = next[j];
-      next[j] = root;
-      j = up;
-    }
-    return root;
-  };
+  std::vector<std::pair<int64_t, int32_t>> events;  // (code, section + 1 where it enters, -(section + 1) behind it)
   for (int32_t i = 0; i < d->count; ++i) {
-    if (!HasRange(d->Sec(i))) continue;
-    const size_t from = static_cast<size_t>(std::lower_bound(d->bound.begin(), d->bound.end(), d->Sec(i).first) -
-                                            d->bound.begin());
-    const size_t to = static_cast<size_t>(
-        std::lower_bound(d->bound.begin(), d->bound.end(), static_cast<int64_t>(d->Sec(i).last) + 1) - d->bound.begin());
-    for (size_t j = open(from); j < to; j = open(j)) {
-      d->answer[j] = i;
-      if (d->lowest[static_cast<size_t>(i)] == INT64_MAX) d->lowest[static_cast<size_t>(i)] = d->bound[j];
-      next[j] = j + 1;
+    const IndexEntry& s = d->Sec(i);
+    if (!HasRange(s)) continue;
+    events.push_back({s.first, i + 1});
+    events.push_back({static_cast<int64_t>(s.last) + 1, -(i + 1)});
+  }
+  std::sort(events.begin(), events.end());
+  d->lowest.assign(d->sec.size(), INT64_MAX);
+  std::set<int32_t> open;
+  for (size_t e = 0; e < events.size();) {
+    const int64_t code = events[e].first;
+    for (; e < events.size() && events[e].first == code; ++e) {
+      const int32_t v = events[e].second;
+      if (v > 0) {
+        open.insert(v - 1);
+      } else {
+        open.erase(-v - 1);
+      }
     }
+    const int32_t answer = open.empty() ? -1 : *open.begin();
+    d->bound.push_back(code);
+    d->answer.push_back(answer);
+    if (answer >= 0 && d->Lowest(answer) == INT64_MAX) d->lowest[static_cast<size_t>(answer)] = code;
   }
 }
 
