@@ -14,6 +14,7 @@
 #include "Chinese2PinyinManager.h"
 #include "FuzzSupport.h"
 #include "PinyinFormat.h"
+#include "PinyinManagerView.h"
 #include "Report.h"
 
 namespace {
@@ -70,10 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // answer: its first code, or the code behind an earlier section's range.
     // Asked in ascending order, every section is loaded by the lowest code it
     // answers, the order the model assumes.
+    const int32_t count = PinyinManagerView::SectionCount(*manager);
+    const Section* sections = PinyinManagerView::Sections(*manager);
     std::set<int64_t> codes;
     for (const auto& [code, readings] : model) codes.insert(code);
-    for (int32_t i = 0; i < manager->mSectionCount; ++i) {
-      const Section& s = manager->pSections[i];
+    for (int32_t i = 0; i < count; ++i) {
+      const Section& s = sections[i];
       for (int64_t c : {int64_t{s.mStartCode} - 1, int64_t{s.mStartCode}, int64_t{s.mStartCode} + 1,
                         int64_t{s.mEndCode}, int64_t{s.mEndCode} + 1}) {
         codes.insert(c);
@@ -81,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int64_t code : codes) Compare(manager, model, code);
     // Whatever the manager parsed and answers, the model has too.
-    for (int32_t i = 0; i < manager->mSectionCount; ++i) {
-      const Section& s = manager->pSections[i];
+    for (int32_t i = 0; i < count; ++i) {
+      const Section& s = sections[i];
       if (s.pHanzis == nullptr) continue;
       for (int32_t p = 0; p < s.mLoadedCount; ++p) {
         if (s.pHanzis[p].pPinyin != nullptr) Compare(manager, model, int64_t{s.mStartCode} + p);
