@@ -161,9 +161,9 @@ expect_status 1 "and fails with --strict" "$tool" check --strict "$work/pair/pla
 # Interrupted and failed bundle runs leave the previous pair and no temporaries.
 "$tool" bundle -o "$work/pair/p.bin" area="$work/area.bin" >/dev/null
 cp "$work/pair/p.bin" "$work/pair/p.bin.want"; cp "$work/pair/p.manifest" "$work/pair/p.manifest.want"
-expect_status $((128 + 25)) "killed by SIGXFSZ while writing" bash -c 'ulimit -f 1024; exec "$0" "$@"' \
+expect_status $((128 + 25)) "killed by SIGXFSZ while writing" bash -c 'ulimit -c 0 -f 1024; exec "$0" "$@"' \
   "$tool" bundle -o "$work/pair/p.bin" --sources "$data"
-expect_status 3 "a write that fails (file size limit, the signal ignored)" bash -c 'trap "" XFSZ; ulimit -f 1024; exec "$0" "$@"' \
+expect_status 3 "a write that fails (file size limit, the signal ignored)" bash -c 'trap "" XFSZ; ulimit -c 0 -f 1024; exec "$0" "$@"' \
   "$tool" bundle -o "$work/pair/p.bin" --sources "$data"
 expect_grep "the failed write named" "cannot write: File too large" "$work/last.err"
 expect_same "the previous bundle stays" "$work/pair/p.bin.want" "$work/pair/p.bin"
