@@ -76,17 +76,17 @@ int CreateTemp(const std::string& path, int* slot, std::string* name) {
   std::string tmpl = path + ".tmp.XXXXXX";
   if (tmpl.size() >= PATH_MAX) throw ToolError(path + ": the path is too long");
   HoldSignals hold;
-  int free = -1;
-  for (int i = 0; i < kSlots && free < 0; ++i) {
-    if (!gUsed[i]) free = i;
+  int spare = -1;
+  for (int i = 0; i < kSlots && spare < 0; ++i) {
+    if (!gUsed[i]) spare = i;
   }
-  if (free < 0) throw ToolError(path + ": too many outputs at once");
-  std::memcpy(gTemps[free], tmpl.c_str(), tmpl.size() + 1);
-  int fd = mkstemp(gTemps[free]);
+  if (spare < 0) throw ToolError(path + ": too many outputs at once");
+  std::memcpy(gTemps[spare], tmpl.c_str(), tmpl.size() + 1);
+  int fd = mkstemp(gTemps[spare]);
   if (fd < 0) throw ToolError(path + ": cannot create a temporary file: " + std::strerror(errno));
-  gUsed[free] = 1;
-  *slot = free;
-  *name = gTemps[free];
+  gUsed[spare] = 1;
+  *slot = spare;
+  *name = gTemps[spare];
   return fd;
 }
 

@@ -331,18 +331,18 @@ void Route(Dictionary* d) {
   }
   std::sort(events.begin(), events.end());
   d->lowest.assign(d->sec.size(), INT64_MAX);
-  std::set<int32_t> open;
+  std::set<int32_t> active;
   for (size_t e = 0; e < events.size();) {
     const int64_t code = events[e].first;
     for (; e < events.size() && events[e].first == code; ++e) {
       const int32_t v = events[e].second;
       if (v > 0) {
-        open.insert(v - 1);
+        active.insert(v - 1);
       } else {
-        open.erase(-v - 1);
+        active.erase(-v - 1);
       }
     }
-    const int32_t answer = open.empty() ? -1 : *open.begin();
+    const int32_t answer = active.empty() ? -1 : *active.begin();
     d->bound.push_back(code);
     d->answer.push_back(answer);
     if (answer >= 0 && d->Lowest(answer) == INT64_MAX) d->lowest[static_cast<size_t>(answer)] = code;
