@@ -92,11 +92,17 @@ const char kBundleHelp[] =
     "line per table: kind<TAB>key<TAB>offset<TAB>length, offsets from the start\n"
     "of the bundle. An app ships the bundle as one uncompressed asset and\n"
     "registers each region at the asset's start offset plus the region's offset.\n"
+    "The manifest's second line, \"# bundle size=N crc32=XXXXXXXX\", names the\n"
+    "bundle, so that check and the app refuse a bundle and manifest that were\n"
+    "not written together. Both are replaced together: a run that fails or is\n"
+    "interrupted leaves the previous pair as it was.\n"
     "\n"
     "--sources DIR builds every table of a source tree first:\n"
     "  DIR/area.tsv DIR/cardtype.tsv DIR/city.tsv DIR/pinyin.tsv\n"
     "  DIR/haoduan/KEY.tsv   (KEY: registration key, the numbers' first 3 digits)\n"
     "ITEM names a table that is already built: KIND=FILE, or haoduan:KEY=FILE.\n"
+    "A second table of the area, cardtype, city or pinyin kind, or a second\n"
+    "haoduan table under one key, is refused.\n"
     "--max-gap and --max-section-bytes apply to a pinyin source (see build).\n";
 
 const char kCheckHelp[] =
