@@ -168,6 +168,14 @@ expect_status 3 "a write that fails (file size limit, the signal ignored)" bash 
 expect_grep "the failed write named" "cannot write: File too large" "$work/last.err"
 expect_same "the previous bundle stays" "$work/pair/p.bin.want" "$work/pair/p.bin"
 expect_same "the previous manifest stays" "$work/pair/p.manifest.want" "$work/pair/p.manifest"
+# The bundle's rename fails after the manifest's (an immutable bundle, where
+# the file system has the attribute): the previous manifest is put back.
+if chattr +i "$work/pair/p.bin" 2>/dev/null; then
+  expect_status 3 "the bundle cannot be replaced" "$tool" bundle -o "$work/pair/p.bin" area="$work/cardtype.bin"
+  chattr -i "$work/pair/p.bin"
+  expect_grep "the failed rename named" "p.bin: cannot replace it" "$work/last.err"
+  expect_same "the manifest renamed first is put back" "$work/pair/p.manifest.want" "$work/pair/p.manifest"
+fi
 for delay in 0.01 0.05 0.1 0.2; do
   "$tool" bundle -o "$work/pair/p.bin" --sources "$data" >/dev/null 2>&1 & pid=$!
   sleep $delay; kill -TERM $pid 2>/dev/null || true; wait $pid 2>/dev/null || true
