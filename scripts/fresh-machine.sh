@@ -20,6 +20,7 @@
 # FRESH_KEEP=1 leaves the chroot in build-fresh/root after the run.
 # FRESH_MIRROR: the Debian archive (default: the one this machine's apt uses
 # for bookworm). FRESH_TREE: another tree to copy in (default: this one).
+# FRESH_WORK: the folder of the chroot (default build-fresh), for runs side by side.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/env.sh"
@@ -40,7 +41,7 @@ done
 if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || { echo "$me: making a chroot needs root, and sudo is not installed" >&2; exit 1; }
   exec sudo env ${FRESH_CACHE:+FRESH_CACHE="$FRESH_CACHE"} ${FRESH_MIRROR:+FRESH_MIRROR="$FRESH_MIRROR"} \
-    ${FRESH_TREE:+FRESH_TREE="$FRESH_TREE"} ${FRESH_KEEP:+FRESH_KEEP="$FRESH_KEEP"} bash "$0" "$@"
+    ${FRESH_TREE:+FRESH_TREE="$FRESH_TREE"} ${FRESH_KEEP:+FRESH_KEEP="$FRESH_KEEP"} ${FRESH_WORK:+FRESH_WORK="$FRESH_WORK"} bash "$0" "$@"
 fi
 command -v debootstrap >/dev/null || { echo "$me: debootstrap missing (bash scripts/setup.sh test)" >&2; exit 1; }
 
@@ -51,7 +52,7 @@ arch=$(dpkg --print-architecture)
 mirror=${FRESH_MIRROR:-$(apt-get indextargets --format '$(SITE) $(RELEASE)' 2>/dev/null |
                          awk -v s=$suite '$2 == s {print $1; exit}')}
 mirror=${mirror:-http://deb.debian.org/debian}
-work=$PWD/build-fresh
+work=${FRESH_WORK:-$PWD/build-fresh}
 root=$work/root
 
 # The README's Nth command: the Nth line of its first sh block, without its comment.
@@ -137,10 +138,14 @@ if [ $user -eq 1 ]; then
   as=(--userspec=dev:dev)
 fi
 mkdir -p "$root$home/contact"
-mapfile -d '' listed < <(git -C "$tree" ls-files -z --cached --others --exclude-standard)
-files=()
-for f in "${listed[@]}"; do [ ! -e "$tree/$f" ] || files+=("$f"); done  # not the deleted ones
-printf '%s\0' "${files[@]}" | tar -C "$tree" --null -T - -cf - | tar -C "$root$home/contact" -xf -
+if git -C "$tree" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  mapfile -d '' listed < <(git -C "$tree" ls-files -z --cached --others --exclude-standard)
+  files=()
+  for f in "${listed[@]}"; do [ ! -e "$tree/$f" ] || files+=("$f"); done  # not the deleted ones
+  printf '%s\0' "${files[@]}" | tar -C "$tree" --null -T - -cf - | tar -C "$root$home/contact" -xf -
+else  # a copy without git (this script run on a fresh machine itself): all but the build folders
+  tar -C "$tree" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$root$home/contact" -xf -
+fi
 [ $user -eq 0 ] || chroot "$root" chown -R dev:dev "$home/contact"
 
 echo "$me: on a fresh $suite (minbase, env -i, as $([ $user -eq 1 ] && echo "dev, with sudo" || echo root)):"
