@@ -5,6 +5,7 @@
 # (scripts/main-job.answers). Then the same data in the short caller-ID text
 # style, built, checked and looked up.
 set -euo pipefail
+. scripts/env.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 bash scripts/demo.sh | tee "$work/main.txt"

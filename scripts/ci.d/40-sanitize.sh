@@ -5,6 +5,7 @@
 # end-to-end tests run against the sanitized libraries, in a JVM that
 # preloads the sanitizer runtime. About 1 to 2 minutes on two cores.
 set -euo pipefail
+. scripts/env.sh
 out=build-asan
 # UBSan's checks are those of -fsanitize=undefined but vptr: that one needs
 # RTTI, which the libraries are built without; left on, it only makes the

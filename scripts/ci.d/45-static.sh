@@ -4,6 +4,7 @@
 # any way of the analysis not running, fails. CLANG_TIDY names another
 # clang-tidy. Under a minute.
 set -euo pipefail
+. scripts/env.sh
 out=build-tidy
 CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DCONTACT_NATIVE_ONLY=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null

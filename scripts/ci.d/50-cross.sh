@@ -5,6 +5,7 @@
 # word size and byte order hide would show. CROSS_ARCHES and
 # CROSS_UBSAN_ARCHES override the lists (empty: skip).
 set -euo pipefail
+. scripts/env.sh
 export CONTACT_WERROR=ON
 # shellcheck disable=SC2086
 bash scripts/cross-test.sh ${CROSS_ARCHES:-armhf aarch64 s390x i686}
