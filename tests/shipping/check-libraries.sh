@@ -57,7 +57,7 @@ check() {
   exported=$(awk '$1 ~ /^[0-9]+:$/ && $7 != "UND" && ($5 == "GLOBAL" || $5 == "WEAK") {sub(/@.*/, "", $8); print $8}' \
     <<<"$syms" | sort)
   [ "$exported" = "$expected" ] ||
-    fail "exports differ from $(basename "$map"): exported $(echo $exported), expected $(echo $expected)"
+    fail "exports differ from $(basename "$map"): exported $(paste -sd' ' <<<"$exported"), expected $(paste -sd' ' <<<"$expected")"
 
   local android=0 needs_log=0 n
   grep -q 'Android' <<<"$notes" && android=1
