@@ -66,14 +66,15 @@ public final class ContactData {
     /**
      * Registers every table of the bundle that starts at byte {@code start}
      * of {@code fd}, replacing whatever both libraries held. The manifest is
-     * read whole and the bundle checked first: a malformed line or a bundle
-     * that does not match its identity line changes nothing. Then both
+     * read whole and the bundle checked first: a malformed line, a manifest
+     * without any table or a bundle that does not match its identity line
+     * changes nothing. Then both
      * libraries are released and the tables registered in manifest order; a
      * table a library refuses leaves nothing registered at all.
      *
      * @throws IOException naming the manifest line that is malformed, the
      *     table that was refused, or the mismatch between the bundle and its
-     *     identity line
+     *     identity line; or saying that the manifest lists no table
      */
     public static synchronized void register(FileDescriptor fd, long start, Reader manifest) throws IOException {
         if (fd == null || !fd.valid()) throw new IOException("no open file descriptor");
@@ -148,6 +149,8 @@ public final class ContactData {
             if (line.isEmpty() || line.startsWith("#")) continue;
             tables.add(parseTable(number, line));
         }
+        // An empty reader (the wrong asset, a truncated file) would otherwise leave the app without data, silently.
+        if (tables.isEmpty()) throw new IOException("the manifest lists no table");
         return tables;
     }
 

@@ -126,6 +126,7 @@ class ContactDataTest {
             {"unknown kind", plain + "surname\t0\t0\t10\n", "unknown kind \"surname\""},
             {"key not a number", plain + "haoduan\t13x\t0\t10\n", "the key is not an int"},
             {"negative offset", plain + "area\t0\t-5\t10\n", "the offset and length"},
+            {"no table", "# contactdata manifest 1\n", "the manifest lists no table"},
             // Every table before it was registered, the dictionary included: all released again.
             {"a kind twice", plain + "area\t0\t0\t10\n", "the area table (manifest line " + (lines + 1) + ") was refused: 100"},
             {"area beyond the int range", plain.replaceFirst("\narea\t0\t0\t", "\narea\t0\t3000000000\t"),

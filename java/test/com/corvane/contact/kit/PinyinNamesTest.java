@@ -68,15 +68,24 @@ class PinyinNamesTest extends RegisteredData {
         assertFalse(PinyinNames.searchKey("").matches("a"));
     }
 
-    /** Prefixes that could split many ways, then fail: answered without trying every split. */
+    /**
+     * Long names and queries: prefixes that could split many ways and then
+     * fail are answered without trying every split, and nothing exhausts the
+     * stack or the memory; a query longer than anyone types matches nothing.
+     */
     @Test
-    void aNearMissOnALongNameEnds() {
-        StringBuilder name = new StringBuilder();
-        StringBuilder query = new StringBuilder();
-        for (int i = 0; i < 200; i++) {
-            name.append("八");
-            query.append("2");
+    void longNamesAndQueriesEnd() {
+        String eights = "八".repeat(50000);
+        Object[][] cases = {
+            {"八".repeat(200), "2".repeat(200) + "3", null},
+            {eights, "2".repeat(256), "0-256"},
+            {eights, "2".repeat(255) + "3", null},
+            {eights, "2".repeat(257), null},
+            {eights, "2".repeat(50000), null},
+        };
+        for (Object[] c : cases) {
+            int[] got = PinyinNames.searchKey((String) c[0]).match((String) c[1]);
+            assertEquals(c[2], got == null ? null : got[0] + "-" + got[1], ((String) c[1]).length() + " query chars");
         }
-        assertNull(PinyinNames.searchKey(name.toString()).match(query.append("3").toString()));
     }
 }

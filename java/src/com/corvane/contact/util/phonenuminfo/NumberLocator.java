@@ -10,6 +10,7 @@ import com.corvane.contact.util.phonenuminfo.Location.Kind;
  *
  * <ul>
  *   <li>Digits 0-9 and their full-width forms count; spaces (any white space),
+ *       invisible format characters (direction marks, zero-width spaces),
  *       hyphens, dots, slashes and parentheses (also full-width) are separators;
  *       "+" may stand first. Any other character makes the text {@code UNKNOWN}.
  *   <li>"+" or "00" starts a country code. 86 is China: what follows is a
@@ -79,7 +80,9 @@ public final class NumberLocator {
             case '\u00A0': case '\u3000':
                 return true;
             default:
-                return Character.isWhitespace(c) || Character.isSpaceChar(c);
+                // Format characters are invisible: the direction marks around a number copied from a
+                // phone's call log or a chat, zero-width spaces, a byte order mark.
+                return Character.isWhitespace(c) || Character.isSpaceChar(c) || Character.getType(c) == Character.FORMAT;
         }
     }
 

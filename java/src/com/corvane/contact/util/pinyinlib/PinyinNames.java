@@ -158,7 +158,7 @@ public final class PinyinNames {
         return surname != null ? surname.readings[0][0] : NameReadings.syllable(r[0]);
     }
 
-    /** The lower-case ASCII letter a Latin letter stands for (é is e, Ｂ is b), else 0. */
+    /** The lower-case ASCII letter a Latin letter stands for (é is e, Ｂ is b, Ø is o), else 0. */
     static char latinLetter(int cp) {
         if (cp >= 'A' && cp <= 'Z') return (char) (cp + 32);
         if (cp >= 'a' && cp <= 'z') return (char) cp;
@@ -168,8 +168,14 @@ public final class PinyinNames {
         if (cp < 0xC0 || (cp > 0x24F && (cp < 0x1E00 || cp > 0x1EFF))) return 0;
         String base = Normalizer.normalize(new String(Character.toChars(cp)), Normalizer.Form.NFD);
         char c = Character.toLowerCase(base.charAt(0));
-        return c >= 'a' && c <= 'z' ? c : 0;
+        if (c >= 'a' && c <= 'z') return c;
+        // Letters that carry their mark inside (a stroke, a ligature) and so do not decompose.
+        int at = UNDECOMPOSED.indexOf(c);
+        return at >= 0 && at % 2 == 0 ? UNDECOMPOSED.charAt(at + 1) : 0;
     }
+
+    /** Pairs: a lower-case letter that NFD leaves whole, and the ASCII letter it is filed under. */
+    private static final String UNDECOMPOSED = "æaðdøoþtßsđdħhıiĳiŀlłlŋnœoŧtſsƀbƒfǥgȼcɇeɉjɍrɏyƶz";
 
     /**
      * A key whose {@link String#compareTo} orders contacts as a Chinese

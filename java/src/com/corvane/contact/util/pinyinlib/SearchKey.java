@@ -21,6 +21,8 @@ import java.util.List;
  */
 public final class SearchKey {
     private static final char[] KEYPAD = new char[128];
+    /** The longest query that can match, white space aside (see match). */
+    private static final int MAX_QUERY = 256;
 
     static {
         String[] keys = {"abc", "def", "ghi", "jkl", "mno", "pqrs", "tuv", "wxyz"};
@@ -93,15 +95,25 @@ public final class SearchKey {
     /**
      * The part of the name the query matched, as {@code {start, end}} char
      * indexes (for highlighting), the earliest start first; null when it does
-     * not match, or the query is null or holds nothing but white space.
+     * not match, or the query is null, holds nothing but white space or more
+     * than 256 other characters (no one types such a query, and the search's
+     * stack and memory grow with its length).
      */
     public int[] match(String query) {
         if (query == null) return null;
         int[] q = fold(query);
-        if (q.length == 0) return null;
-        // Pairs (unit, query position) known not to lead to a match, shared by every start.
-        long[] failed = new long[((codes.length + 1) * (q.length + 1) + 63) >>> 6];
+        int m = q.length;
+        if (m == 0 || m > MAX_QUERY) return null;
+        // Pairs (unit, query position) known not to lead to a match, shared by
+        // every start. A path from one start meets m units at most, so the rows
+        // are a ring of m units: the row of the unit before a start is cleared
+        // and serves the unit m further on.
+        long[] failed = new long[m * rowWords(m)];
         for (int start = 0; start < codes.length; start++) {
+            if (start > 0) {
+                int row = (start - 1) % m * rowWords(m);
+                Arrays.fill(failed, row, row + rowWords(m), 0L);
+            }
             int end = consume(start, q, 0, failed);
             if (end >= 0) return new int[] {starts[start], ends[end - 1]};
         }
@@ -131,13 +143,15 @@ public final class SearchKey {
     /**
      * Matches q[i..] from unit u on: the unit after the last one consumed
      * when the query is used up, or -1. Backtracking over the readings'
-     * prefixes, each (u, i) tried once.
+     * prefixes, each (u, i) tried once. The depth is below q.length: each
+     * unit consumes a query character at least.
      */
     private int consume(int u, int[] q, int i, long[] failed) {
         if (i == q.length) return u;
         if (u == codes.length) return -1;
-        int bit = u * (q.length + 1) + i;
-        if ((failed[bit >>> 6] & 1L << bit) != 0) return -1;
+        int word = u % q.length * rowWords(q.length) + (i >>> 6);
+        long bit = 1L << i;
+        if ((failed[word] & bit) != 0) return -1;
         char[][] rs = readings[u];
         if (q[i] == codes[u] || (rs == null && letterMatches(q[i], codes[u]))) {
             int end = consume(u + 1, q, i + 1, failed);
@@ -151,8 +165,13 @@ public final class SearchKey {
                 }
             }
         }
-        failed[bit >>> 6] |= 1L << bit;
+        failed[word] |= bit;
         return -1;
+    }
+
+    /** The longs a row of the failed pairs takes: a bit per query position. */
+    private static int rowWords(int queryLength) {
+        return (queryLength + 63) >>> 6;
     }
 
     private static boolean letterMatches(int q, int letter) {
