@@ -105,16 +105,19 @@ public final class SearchKey {
         int m = q.length;
         if (m == 0 || m > MAX_QUERY) return null;
         // Pairs (unit, query position) known not to lead to a match, shared by
-        // every start. A path from one start meets m units at most, so the rows
-        // are a ring of m units: the row of the unit before a start is cleared
-        // and serves the unit m further on.
-        long[] failed = new long[m * rowWords(m)];
+        // every start, a row of bits per unit. A path from one start meets m
+        // units at most, so the rows are a ring of at least m units: when the
+        // name has more, the row of the unit before a start is cleared and
+        // serves a unit further on.
+        int ring = Integer.highestOneBit(Math.max(1, Math.min(m, codes.length)) * 2 - 1);
+        int shift = m < 64 ? 0 : 2;  // 1 or 4 longs per row
+        long[] failed = new long[ring << shift];
         for (int start = 0; start < codes.length; start++) {
-            if (start > 0) {
-                int row = (start - 1) % m * rowWords(m);
-                Arrays.fill(failed, row, row + rowWords(m), 0L);
+            if (start > 0 && codes.length > ring) {
+                int row = ((start - 1) & (ring - 1)) << shift;
+                for (int w = 0; w < 1 << shift; w++) failed[row + w] = 0;
             }
-            int end = consume(start, q, 0, failed);
+            int end = consume(start, q, 0, failed, ring - 1, shift);
             if (end >= 0) return new int[] {starts[start], ends[end - 1]};
         }
         return null;
@@ -146,32 +149,27 @@ public final class SearchKey {
      * prefixes, each (u, i) tried once. The depth is below q.length: each
      * unit consumes a query character at least.
      */
-    private int consume(int u, int[] q, int i, long[] failed) {
+    private int consume(int u, int[] q, int i, long[] failed, int mask, int shift) {
         if (i == q.length) return u;
         if (u == codes.length) return -1;
-        int word = u % q.length * rowWords(q.length) + (i >>> 6);
+        int word = ((u & mask) << shift) + (i >>> 6);
         long bit = 1L << i;
         if ((failed[word] & bit) != 0) return -1;
         char[][] rs = readings[u];
         if (q[i] == codes[u] || (rs == null && letterMatches(q[i], codes[u]))) {
-            int end = consume(u + 1, q, i + 1, failed);
+            int end = consume(u + 1, q, i + 1, failed, mask, shift);
             if (end >= 0) return end;
         }
         if (rs != null) {
             for (char[] r : rs) {
                 for (int k = 0; k < r.length && i + k < q.length && letterMatches(q[i + k], r[k]); k++) {
-                    int end = consume(u + 1, q, i + k + 1, failed);
+                    int end = consume(u + 1, q, i + k + 1, failed, mask, shift);
                     if (end >= 0) return end;
                 }
             }
         }
         failed[word] |= bit;
         return -1;
-    }
-
-    /** The longs a row of the failed pairs takes: a bit per query position. */
-    private static int rowWords(int queryLength) {
-        return (queryLength + 63) >>> 6;
     }
 
     private static boolean letterMatches(int q, int letter) {
