@@ -4,9 +4,16 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNull;
 
+import com.corvane.contact.util.pinyinlib.Glyphtone;
 import com.corvane.contact.util.pinyinlib.PinyinNames;
 import com.corvane.contact.util.pinyinlib.PinyinNames.Style;
 import com.corvane.contact.util.pinyinlib.SearchKey;
+import java.io.BufferedReader;
+import java.io.IOException;
+import java.io.InputStream;
+import java.io.InputStreamReader;
+import java.nio.charset.StandardCharsets;
+import java.text.Normalizer;
 import java.util.ArrayList;
 import java.util.Collections;
 import java.util.Comparator;
@@ -55,6 +62,35 @@ class PinyinNamesTest extends RegisteredData {
             assertEquals(r[3], got == null ? "-" : got[0] + "-" + got[1]);
             assertEquals(got != null, key.matches(r[2]));
         }));
+    }
+
+    /**
+     * The surname table, kept by hand, against the dictionary built from an
+     * independent source: each reading it gives a character is one the
+     * dictionary gives that character too (a typo or a wrong tone mark is not).
+     */
+    @Test
+    void surnameReadingsAreReadingsOfTheDictionary() throws IOException {
+        List<String> wrong = new ArrayList<>();
+        try (InputStream in = PinyinNames.class.getResourceAsStream("surnames.tsv")) {
+            BufferedReader r = new BufferedReader(new InputStreamReader(in, StandardCharsets.UTF_8));
+            for (String line; (line = r.readLine()) != null; ) {
+                if (line.isEmpty() || line.startsWith("#")) continue;
+                String[] f = line.split("\t");
+                for (String reading : f[1].split(" / ")) {
+                    String[] syllables = reading.trim().split(" +");
+                    for (int i = 0, at = 0; i < syllables.length; i++, at = f[0].offsetByCodePoints(at, 1)) {
+                        String s = Normalizer.normalize(syllables[i], Normalizer.Form.NFC);
+                        int cp = f[0].codePointAt(at);
+                        List<String> have = Stream.of(Glyphtone.GetPinyinStr(cp))
+                                .map(d -> d == null ? "" : Normalizer.normalize(d, Normalizer.Form.NFC))
+                                .collect(Collectors.toList());
+                        if (!have.contains(s)) wrong.add(f[0] + ": " + s + " not in " + have);
+                    }
+                }
+            }
+        }
+        assertEquals(List.of(), wrong);
     }
 
     @Test
