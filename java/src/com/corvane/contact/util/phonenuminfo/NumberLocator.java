@@ -12,7 +12,9 @@ import com.corvane.contact.util.phonenuminfo.Location.Kind;
  *   <li>Digits 0-9 and their full-width forms count; spaces (any white space),
  *       invisible format characters (direction marks, zero-width spaces),
  *       hyphens, dots, slashes and parentheses (also full-width) are separators;
- *       "+" may stand first. Any other character makes the text {@code UNKNOWN}.
+ *       "+" may stand first. A pause or wait ("," or ";", before the extension
+ *       a contact's number may carry) ends the number: what follows is dialled
+ *       once the call is answered. Any other character makes the text {@code UNKNOWN}.
  *   <li>"+" or "00" starts a country code. 86 is China: what follows is a
  *       national number without its trunk 0 (a "(0)" written after it is
  *       dropped). Any other country code gives {@code INTERNATIONAL}, not looked up.
@@ -62,6 +64,8 @@ public final class NumberLocator {
                 digits[n++] = (char) (c - '\uFF10' + '0');
             } else if ((c == '+' || c == '\uFF0B') && n == 0 && !plus) {
                 plus = true;
+            } else if (c == ',' || c == ';') {
+                break;
             } else if (!isSeparator(c)) {
                 return NOT_A_NUMBER;
             }
