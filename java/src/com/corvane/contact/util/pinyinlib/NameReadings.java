@@ -4,7 +4,6 @@ import java.io.BufferedReader;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.InputStreamReader;
-import java.io.UncheckedIOException;
 import java.nio.charset.StandardCharsets;
 import java.text.Normalizer;
 import java.util.ArrayList;
@@ -145,7 +144,8 @@ final class NameReadings {
                     map.put(f[0], new Surname(f[0], readings));
                 }
             } catch (IOException e) {
-                throw new UncheckedIOException(e);
+                // IllegalStateException rather than UncheckedIOException, which older Android releases lack.
+                throw new IllegalStateException("surnames.tsv unreadable", e);
             }
             return map;
         }
