@@ -44,15 +44,12 @@ done
 
 good="-O2 -fPIC -shared -fvisibility=hidden -fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wl,-z,relro,-z,now,-z,noexecstack,-z,max-page-size=16384"
 
-# expect <case> <message> <extra flags...>: the checker fails with the message
-expect() {
-  local name=$1 message=$2
-  shift 2
-  mkdir -p "$work/$name"
-  # shellcheck disable=SC2086
-  "$cxx" $good "$@" -o "$work/$name/libGlyphtone.so" "$work/lib.cpp" || { echo "selftest: cannot build $name"; status=1; return; }
+# verdict <case> <message> <library>: the checker fails on the library with
+# the message; an empty message: it accepts the library
+verdict() {
+  local name=$1 message=$2 lib=$3
   local report
-  report=$(bash "$checker" "$work/$name/libGlyphtone.so")
+  report=$(bash "$checker" "$lib")
   if [ $? -eq 0 ] && [ -n "$message" ]; then
     echo "selftest $name: accepted, expected \"$message\""; status=1
   elif [ -n "$message" ] && ! grep -q "$message" <<<"$report"; then
@@ -62,6 +59,17 @@ expect() {
   else
     echo "selftest $name: ok"
   fi
+}
+
+# expect <case> <message> <extra flags...>: built with the flags, the library
+# gets that verdict
+expect() {
+  local name=$1 message=$2
+  shift 2
+  mkdir -p "$work/$name"
+  # shellcheck disable=SC2086
+  "$cxx" $good "$@" -o "$work/$name/libGlyphtone.so" "$work/lib.cpp" || { echo "selftest: cannot build $name"; status=1; return; }
+  verdict "$name" "$message" "$work/$name/libGlyphtone.so"
 }
 
 expect sound ""
@@ -81,9 +89,5 @@ expect android-without-log "liblog.so needed=0 on an Android build=1" -DANDROID_
 
 # Not a library at all.
 mkdir -p "$work/not-elf" && echo 'not a library' >"$work/not-elf/libGlyphtone.so"
-if report=$(bash "$checker" "$work/not-elf/libGlyphtone.so") || ! grep -q "not an ELF file" <<<"$report"; then
-  echo "selftest not-elf: expected \"not an ELF file\", got: $report"; status=1
-else
-  echo "selftest not-elf: ok"
-fi
+verdict not-elf "not an ELF file" "$work/not-elf/libGlyphtone.so"
 exit $status
