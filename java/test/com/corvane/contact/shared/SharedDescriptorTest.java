@@ -49,11 +49,6 @@ class SharedDescriptorTest {
         Glyphtone.Release();
     }
 
-    private static byte[] haoduanRecord(int segment, int cityCode, int cardCode) {
-        return new Bytes().raw(segment >> 6, ((segment & 0x3F) << 2) | (cityCode >> 8), cityCode, 0, cardCode)
-                .toArray();
-    }
-
     @Test
     void answersStayRightWhileBothLibrariesAndTheAppShareOneDescriptor() throws Exception {
         Asset asset = new Asset();
@@ -66,7 +61,7 @@ class SharedDescriptorTest {
             city.raw(0, i).utf8("城" + i).crlf();
         }
         Bytes haoduan = new Bytes();
-        for (int i = 0; i < SEGMENTS; i++) haoduan.raw(haoduanRecord(1000 + 7 * i, i, i));
+        for (int i = 0; i < SEGMENTS; i++) haoduan.haoduan(1000 + 7 * i, i, 0, i);
         asset.put(new byte[333]);
         Region areaRegion = asset.put(area.toArray());
         Region cardRegion = asset.put(cardtype.toArray());

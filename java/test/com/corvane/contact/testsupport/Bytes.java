@@ -34,6 +34,11 @@ public final class Bytes {
         return raw(0x0D, 0x0A);
     }
 
+    /** A haoduan record: 14-bit segment, 10-bit city code, flag, card-type code. */
+    public Bytes haoduan(int segment, int cityCode, int flag, int cardCode) {
+        return raw(segment >> 6, ((segment & 0x3F) << 2) | (cityCode >> 8), cityCode, flag, cardCode);
+    }
+
     public int size() {
         return out.size();
     }

@@ -101,10 +101,8 @@ final class Tables {
                 otherHaoduan, shortHaoduan, tinyHaoduan);
     }
 
-    /** A haoduan record: 14-bit segment, 10-bit city code, flag, card-type code. */
     static byte[] record(int segment, int cityCode, int flag, int cardCode) {
-        return new Bytes().raw(segment >> 6, ((segment & 0x3F) << 2) | (cityCode >> 8), cityCode, flag, cardCode)
-                .toArray();
+        return new Bytes().haoduan(segment, cityCode, flag, cardCode).toArray();
     }
 
     /**
