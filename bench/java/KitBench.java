@@ -113,7 +113,7 @@ public final class KitBench {
         // Area codes the area table knows, and full fixed-line numbers under them: "0755-12345678".
         List<String> areas = new ArrayList<>();
         for (int code = 10; code < 1000; code++) {
-            String area = code < 30 ? "0" + code : String.format("0%d", code);
+            String area = "0" + code;
             if (code >= 30 && code < 300) continue;
             if (code >= 11 && code < 20) continue;
             if (!Dialmark.seachPhoneNumNative(area).isEmpty()) areas.add(area);
