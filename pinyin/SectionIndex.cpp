@@ -66,18 +66,17 @@ bool SectionIndex::Build(const Section* sections, int32_t count) {
     bound[cuts++] = s.mStartCode;
     bound[cuts++] = static_cast<int64_t>(s.mEndCode) + 1;
   }
-  int64_t* const b = bound;
-  std::sort(b, b + cuts);
-  cuts = static_cast<int32_t>(std::unique(b, b + cuts) - b);
+  std::sort(bound, bound + cuts);
+  cuts = static_cast<int32_t>(std::unique(bound, bound + cuts) - bound);
   // Interval j is [bound[j], bound[j + 1]); paint each once, first section first.
   for (int32_t j = 0; j <= cuts; ++j) next[j] = j;
   for (int32_t j = 0; j < cuts; ++j) answer[j] = -1;
   for (int32_t i = 0; i < count; ++i) {
     const Section& s = sections[i];
     if (!Usable(s)) continue;
-    const int32_t first = static_cast<int32_t>(std::lower_bound(b, b + cuts, s.mStartCode) - b);
+    const int32_t first = static_cast<int32_t>(std::lower_bound(bound, bound + cuts, s.mStartCode) - bound);
     const int32_t end =
-        static_cast<int32_t>(std::lower_bound(b, b + cuts, static_cast<int64_t>(s.mEndCode) + 1) - b);
+        static_cast<int32_t>(std::lower_bound(bound, bound + cuts, static_cast<int64_t>(s.mEndCode) + 1) - bound);
     for (int32_t j = NextOpen(next, first); j < end; j = NextOpen(next, j)) {
       answer[j] = i;
       next[j] = j + 1;
@@ -115,7 +114,7 @@ bool SectionIndex::Build(const Section* sections, int32_t count) {
     // the answers differ.
     uint16_t* codes = leaf + static_cast<ptrdiff_t>(leaves) * kBlock;
     const int64_t from = lo + static_cast<int64_t>(k) * kBlock;
-    int32_t t = static_cast<int32_t>(std::upper_bound(b, b + cuts, from) - b) - 1;
+    int32_t t = static_cast<int32_t>(std::upper_bound(bound, bound + cuts, from) - bound) - 1;
     bool same = true;
     for (int32_t c = 0; c < kBlock; ++t) {
       const int32_t end =
