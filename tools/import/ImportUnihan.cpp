@@ -50,11 +50,12 @@ struct Char {
   std::map<std::string, long> pinlu;
 };
 
-std::vector<std::string> SplitSpaces(const std::string& s) {
+// The non-empty pieces of `s` between `sep`s.
+std::vector<std::string> Split(const std::string& s, char sep) {
   std::vector<std::string> out;
   size_t i = 0;
   while (i < s.size()) {
-    size_t j = s.find(' ', i);
+    size_t j = s.find(sep, i);
     if (j == std::string::npos) j = s.size();
     if (j > i) out.push_back(s.substr(i, j - i));
     i = j + 1;
@@ -64,40 +65,28 @@ std::vector<std::string> SplitSpaces(const std::string& s) {
 
 // "10028.100:zhōng,zhòng" or "1494.100:zhōng" -> the readings behind ':'.
 void AddLocated(const std::string& value, std::vector<std::string>* out) {
-  for (const std::string& item : SplitSpaces(value)) {
+  for (const std::string& item : Split(value, ' ')) {
     size_t colon = item.rfind(':');
     std::string readings = colon == std::string::npos ? item : item.substr(colon + 1);
-    size_t i = 0;
-    while (i <= readings.size()) {
-      size_t j = readings.find(',', i);
-      if (j == std::string::npos) j = readings.size();
-      if (j > i) out->push_back(readings.substr(i, j - i));
-      i = j + 1;
-    }
+    for (const std::string& r : Split(readings, ',')) out->push_back(r);
   }
 }
 
 // "sān粵saam1 sān,sàn粵saam3": the Mandarin readings before each 粵.
 void AddSmszd(const std::string& value, std::vector<std::string>* out) {
   static const std::string kCantoneseMark = "粵";
-  for (const std::string& item : SplitSpaces(value)) {
+  for (const std::string& item : Split(value, ' ')) {
     size_t mark = item.find(kCantoneseMark);
     std::string readings = item.substr(0, mark);
-    size_t i = 0;
-    while (i <= readings.size()) {
-      size_t j = readings.find(',', i);
-      if (j == std::string::npos) j = readings.size();
-      if (j > i && std::find(out->begin(), out->end(), readings.substr(i, j - i)) == out->end()) {
-        out->push_back(readings.substr(i, j - i));
-      }
-      i = j + 1;
+    for (const std::string& r : Split(readings, ',')) {
+      if (std::find(out->begin(), out->end(), r) == out->end()) out->push_back(r);
     }
   }
 }
 
 // "lè(283) yuè(54)"
 void AddPinlu(const std::string& value, std::map<std::string, long>* out) {
-  for (const std::string& item : SplitSpaces(value)) {
+  for (const std::string& item : Split(value, ' ')) {
     size_t open = item.find('(');
     if (open == std::string::npos) continue;
     (*out)[item.substr(0, open)] = std::strtol(item.c_str() + open + 1, nullptr, 10);
@@ -198,7 +187,7 @@ std::string Convert(const std::string& path, const std::string& content,
     std::string value = line.substr(t2 + 1);
     if (FindUtf8Fault(value) >= 0) throw SourceError(path, number, "invalid UTF-8");
     if (field == "kMandarin") {
-      chars[static_cast<int32_t>(code)].mandarin = SplitSpaces(value);
+      chars[static_cast<int32_t>(code)].mandarin = Split(value, ' ');
     } else if (field == "kTGHZ2013") {
       AddLocated(value, &chars[static_cast<int32_t>(code)].tghz);
     } else if (field == "kXHC1983") {
