@@ -109,14 +109,6 @@ std::string QuoteJavaText(const char* text) {
   return Quote(BridgeText(text));
 }
 
-bool IsMobileNumber(const std::string& text) {
-  if (text.size() < 7 || text[0] != '1') return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
 namespace {
 bool AllDigits(const std::string& text) {
   if (text.empty()) return false;
@@ -126,6 +118,8 @@ bool AllDigits(const std::string& text) {
   return true;
 }
 }  // namespace
+
+bool IsMobileNumber(const std::string& text) { return text.size() >= 7 && text[0] == '1' && AllDigits(text); }
 
 bool IsBareMobileNumber(const std::string& text) {
   return text.size() == 11 && AllDigits(text) && text[0] == '1' && text[1] >= '3';
