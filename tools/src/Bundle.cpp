@@ -114,13 +114,8 @@ std::string FormatManifest(const std::vector<ManifestEntry>& entries, const Bund
 
 BundleIdentity ParseBundleIdentity(const std::string& path, const std::string& content) {
   BundleIdentity id;
-  int number = 0;
-  for (size_t pos = 0; pos < content.size();) {
-    const size_t end = std::min(content.find('\n', pos), content.size());
-    const std::string line = content.substr(pos, end - pos);
-    pos = end + 1;
-    ++number;
-    if (line.rfind(kIdentityPrefix, 0) != 0) continue;
+  ForEachLine(content, [&id, &path](int number, const std::string& line) {
+    if (line.rfind(kIdentityPrefix, 0) != 0) return;
     // Written right after the header line; read wherever it stands, once.
     const std::string rest = line.substr(sizeof(kIdentityPrefix) - 1);
     const size_t space = rest.find(' ');
@@ -140,7 +135,7 @@ BundleIdentity ParseBundleIdentity(const std::string& path, const std::string& c
     id.size = ParseDecimal(path, number, size.substr(5), 0, INT64_MAX, "bundle size");
     id.crc = static_cast<uint32_t>(std::strtoul(crc.c_str() + 6, nullptr, 16));
     id.present = true;
-  }
+  });
   return id;
 }
 
