@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Errors.h"
 #include "Files.h"
@@ -106,14 +107,14 @@ int Run(const std::string& src, const std::string& out) {
   namespace fs = std::filesystem;
   if (!IsDirectory(src)) throw ToolError(src + ": not a folder");
   // Everything is converted before the output is touched.
-  std::string area, city;
-  if (PathExists(src + "/area.tsv")) area = ShortSource(src + "/area.tsv");
-  if (PathExists(src + "/city.tsv")) city = ShortSource(src + "/city.tsv");
+  std::vector<std::pair<std::string, std::string>> shortened;  // file name, its short form
+  for (const char* name : {"area.tsv", "city.tsv"}) {
+    if (PathExists(src + "/" + name)) shortened.emplace_back(name, ShortSource(src + "/" + name));
+  }
   const std::string tmp = out + ".tmp";
   fs::remove_all(tmp);
   fs::copy(src, tmp, fs::copy_options::recursive);
-  if (PathExists(src + "/area.tsv")) WriteFileAtomic(tmp + "/area.tsv", area);
-  if (PathExists(src + "/city.tsv")) WriteFileAtomic(tmp + "/city.tsv", city);
+  for (const auto& [name, text] : shortened) WriteFileAtomic(tmp + "/" + name, text);
   fs::remove_all(out);
   fs::rename(tmp, out);
   return 0;
