@@ -48,14 +48,50 @@ std::string DefaultBundle() {
   return (std::filesystem::path(self).parent_path() / "data" / "contactdata.bin").string();
 }
 
-const char kMainHelp[] =
+// A paragraph of help wrapped at `width` columns.
+std::string Wrap(const std::string& text, size_t width = 74) {
+  std::string out, line, word;
+  auto flush = [&]() {
+    if (word.empty()) return;
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    word.clear();
+  };
+  for (char c : text) {
+    if (c == ' ') {
+      flush();
+    } else {
+      word += c;
+    }
+  }
+  flush();
+  return out + line + "\n";
+}
+
+bool IsKeyed(const KindInfo& k) { return k.keyed; }
+bool IsSingle(const KindInfo& k) { return !k.keyed; }
+
+// The ITEM forms of bundle: "KIND=FILE, or haoduan:KEY=FILE".
+std::string ItemForms(const std::string& last) {
+  std::string s = "KIND=FILE";
+  for (const KindInfo& k : AllKinds()) {
+    if (k.keyed) s += last + k.name + ":KEY=FILE";
+  }
+  return s;
+}
+
+std::string MainHelp() {
+  return std::string(
     "usage: contactdata SUBCOMMAND [OPTIONS] ...\n"
     "\n"
     "Builds, bundles, checks, dumps and tries the data files of libDialmark\n"
     "(number location) and libGlyphtone (pinyin). SUBCOMMAND --help tells more.\n"
     "\n"
     "  build KIND SOURCE -o OUT   one table from its UTF-8 TSV source\n"
-    "                             (KIND: area, cardtype, city, haoduan, pinyin)\n"
+    "                             (KIND: ") + KindNames(", ", ", ") + ")\n"
     "  bundle -o BUNDLE ...       several tables in one asset file, with a manifest\n"
     "  check FILE...              every format and producer rule; exit 1 on a breach\n"
     "  dump FILE                  a table back to its source (a bundle: a source tree)\n"
@@ -63,17 +99,17 @@ const char kMainHelp[] =
     "  pinyin TEXT...             each character's readings through the library's code\n"
     "\n"
     "Exit status: 0 fine, 1 check found a breach, 2 wrong usage, 3 other failure.\n";
+}
 
-const char kBuildHelp[] =
-    "usage: contactdata build KIND SOURCE -o OUT [--max-gap N] [--max-section-bytes N]\n"
+std::string BuildHelp() {
+  std::string sources;
+  for (const KindInfo& k : AllKinds()) {
+    std::string name = k.name;
+    sources += "  " + name + std::string(name.size() < 10 ? 10 - name.size() : 1, ' ') + k.sourceHelp + "\n";
+  }
+  return "usage: contactdata build KIND SOURCE -o OUT [--max-gap N] [--max-section-bytes N]\n"
     "\n"
-    "Builds one table from its UTF-8 TSV source. Sources (docs/data-tool.md):\n"
-    "  area      code<TAB>text            area code as an integer (10 for 010)\n"
-    "  cardtype  code<TAB>flag<TAB>text   code 0..255, flag 0 or 1\n"
-    "  city      citycode<TAB>text        city code 0..1023\n"
-    "  haoduan   segment<TAB>citycode<TAB>cardcode<TAB>flag\n"
-    "            segment 0000..9999 (4th to 7th digits) or a range 0000-0999\n"
-    "  pinyin    U+XXXX<TAB>reading<TAB>reading...   readings most common first\n"
+    "Builds one table from its UTF-8 TSV source. Sources (docs/data-tool.md):\n" + sources +
     "Blank lines and lines starting with # are skipped. A fault in the source is\n"
     "reported as FILE:LINE: message. OUT is written to a temporary file first and\n"
     "renamed, so no half-written output is ever left.\n"
@@ -82,8 +118,18 @@ const char kBuildHelp[] =
     "sections: a run of more than --max-gap codes without readings (default 8)\n"
     "starts a new section, and a section grows to at most --max-section-bytes\n"
     "(default 10240, the reader's first buffer size).\n";
+}
 
-const char kBundleHelp[] =
+std::string BundleHelp() {
+  std::string tree = "  ";
+  for (const KindInfo& k : AllKinds()) {
+    if (!k.keyed) tree += std::string(tree.size() > 2 ? " " : "") + "DIR/" + k.source;
+  }
+  tree += "\n";
+  for (const KindInfo& k : AllKinds()) {
+    if (k.keyed) tree += "  DIR/" + SourcePattern(k) + "   (KEY: registration key, the numbers' first 3 digits)\n";
+  }
+  return std::string(
     "usage: contactdata bundle -o BUNDLE [--manifest MANIFEST] --sources DIR\n"
     "       contactdata bundle -o BUNDLE [--manifest MANIFEST] ITEM...\n"
     "\n"
@@ -97,15 +143,17 @@ const char kBundleHelp[] =
     "not written together. Both are replaced together: a run that fails or is\n"
     "interrupted leaves the previous pair as it was.\n"
     "\n"
-    "--sources DIR builds every table of a source tree first:\n"
-    "  DIR/area.tsv DIR/cardtype.tsv DIR/city.tsv DIR/pinyin.tsv\n"
-    "  DIR/haoduan/KEY.tsv   (KEY: registration key, the numbers' first 3 digits)\n"
-    "ITEM names a table that is already built: KIND=FILE, or haoduan:KEY=FILE.\n"
-    "A second table of the area, cardtype, city or pinyin kind, or a second\n"
-    "haoduan table under one key, is refused.\n"
+    "--sources DIR builds every table of a source tree first:\n") + tree +
+    Wrap("ITEM names a table that is already built: " + ItemForms(", or ") + ". A second table of the " +
+         KindNames(", ", " or ", IsSingle) + " kind, or a second " + KindNames(", ", " or ", IsKeyed) +
+         " table under one key, is refused.") +
     "--max-gap and --max-section-bytes apply to a pinyin source (see build).\n";
+}
 
-const char kCheckHelp[] =
+std::string CheckHelp() {
+  std::string extensions;
+  for (const KindInfo& k : AllKinds()) extensions += std::string(extensions.empty() ? "" : " ") + "." + k.name;
+  return std::string(
     "usage: contactdata check [--kind KIND] [--offset N] [--length N] FILE...\n"
     "       contactdata check [--manifest MANIFEST] BUNDLE...\n"
     "options: --all (every finding, not the first 100 per kind), --quiet\n"
@@ -118,20 +166,22 @@ const char kCheckHelp[] =
     "legal but doubtful contents are warnings. Without --kind, FILE is a bundle\n"
     "when its manifest exists (then every table is checked, the manifest too,\n"
     "and the haoduan records against the city and card-type tables); otherwise\n"
-    "the kind comes from the extension (.area .cardtype .city .haoduan .pinyin).\n"
+    "the kind comes from the extension (") + extensions + ").\n"
     "Exit status 1 when any error (with --strict: any warning) was found.\n";
+}
 
-const char kDumpHelp[] =
-    "usage: contactdata dump [--kind KIND] [--offset N] [--length N] FILE [-o OUT]\n"
+std::string DumpHelp() {
+  std::string tree;
+  for (const KindInfo& k : AllKinds()) tree += (tree.empty() ? "" : ", ") + SourcePattern(k);
+  return "usage: contactdata dump [--kind KIND] [--offset N] [--length N] FILE [-o OUT]\n"
     "       contactdata dump [--manifest MANIFEST] BUNDLE -o DIR\n"
-    "\n"
-    "Writes a table back as its TSV source (standard output unless -o), in the\n"
-    "canonical form: build then dump gives the canonical source byte for byte.\n"
-    "A bundle becomes a source tree in DIR (area.tsv, cardtype.tsv, city.tsv,\n"
-    "haoduan/KEY.tsv, pinyin.tsv). The pinyin dump lists what the reader\n"
-    "presents, characters stored without readings left out. A table that\n"
-    "breaks its rules is dumped as the reader sees it, with a warning. Files\n"
-    "already in DIR that the bundle does not hold are left as they are.\n";
+    "\n" +
+    Wrap("Writes a table back as its TSV source (standard output unless -o), in the canonical form: build then "
+         "dump gives the canonical source byte for byte. A bundle becomes a source tree in DIR (" + tree +
+         "). The pinyin dump lists what the reader presents, characters stored without readings left out. A "
+         "table that breaks its rules is dumped as the reader sees it, with a warning. Files already in DIR "
+         "that the bundle does not hold are left as they are.", 73);
+}
 
 const char kLookupHelp[] =
     "usage: contactdata lookup [TABLES] NUMBER...\n"
@@ -252,7 +302,7 @@ int64_t OptionNumber(const Args& a, const std::string& name, int64_t fallback, i
 TableKind KindArg(const std::string& name) {
   TableKind kind;
   if (!ParseTableKind(name, &kind)) {
-    throw UsageError("unknown kind \"" + name + "\" (area, cardtype, city, haoduan or pinyin)");
+    throw UsageError("unknown kind \"" + name + "\" (" + KindNames(", ", " or ") + ")");
   }
   return kind;
 }
@@ -272,7 +322,7 @@ bool KindFromExtension(const std::string& path, TableKind* kind) {
 }
 
 int CmdBuild(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) return std::fputs(kBuildHelp, stdout), 0;
+  if (WantsHelp(argc, argv)) return std::fputs(BuildHelp().c_str(), stdout), 0;
   Args a = ParseArgs(argc, argv, 2, {"-o", "--output", "--max-gap", "--max-section-bytes"}, {});
   if (a.positional.size() != 2) throw UsageError("build needs KIND and SOURCE (contactdata build --help)");
   std::string out = a.Get("-o", a.Get("--output"));
@@ -285,7 +335,7 @@ int CmdBuild(int argc, char** argv) {
 }
 
 int CmdBundle(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) return std::fputs(kBundleHelp, stdout), 0;
+  if (WantsHelp(argc, argv)) return std::fputs(BundleHelp().c_str(), stdout), 0;
   Args a = ParseArgs(argc, argv, 2, {"-o", "--output", "--manifest", "--sources", "--max-gap", "--max-section-bytes"}, {});
   std::string out = a.Get("-o", a.Get("--output"));
   if (out.empty()) throw UsageError("bundle needs -o BUNDLE");
@@ -298,16 +348,19 @@ int CmdBundle(int argc, char** argv) {
     if (a.positional.empty()) throw UsageError("bundle needs --sources DIR or ITEMs (contactdata bundle --help)");
     for (const std::string& item : a.positional) {
       size_t eq = item.find('=');
-      if (eq == std::string::npos) throw UsageError("ITEM " + item + ": expected KIND=FILE or haoduan:KEY=FILE");
+      if (eq == std::string::npos) throw UsageError("ITEM " + item + ": expected " + ItemForms(" or "));
       std::string head = item.substr(0, eq);
       BundleItem b;
       size_t colon = head.find(':');
       b.kind = KindArg(head.substr(0, colon));
       if (colon != std::string::npos) {
-        if (b.kind != TableKind::kHaoduan) throw UsageError("ITEM " + item + ": only haoduan tables take a key");
+        if (!Describe(b.kind).keyed) {
+          throw UsageError("ITEM " + item + ": only " + KindNames(", ", " and ", IsKeyed) + " tables take a key");
+        }
         b.key = static_cast<int32_t>(ParseDecimal(item, 0, head.substr(colon + 1), INT32_MIN, INT32_MAX, "key"));
-      } else if (b.kind == TableKind::kHaoduan) {
-        throw UsageError("ITEM " + item + ": a haoduan table needs its key: haoduan:KEY=FILE");
+      } else if (Describe(b.kind).keyed) {
+        throw UsageError("ITEM " + item + ": a " + TableKindName(b.kind) + " table needs its key: " +
+                         TableKindName(b.kind) + ":KEY=FILE");
       }
       std::string path = item.substr(eq + 1);
       std::string content = ReadWholeFile(path);
@@ -324,7 +377,7 @@ int CmdBundle(int argc, char** argv) {
 }
 
 int CmdCheck(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) return std::fputs(kCheckHelp, stdout), 0;
+  if (WantsHelp(argc, argv)) return std::fputs(CheckHelp().c_str(), stdout), 0;
   Args a = ParseArgs(argc, argv, 2, {"--kind", "--offset", "--length", "--manifest"}, {"--all", "--quiet", "--strict"});
   if (a.positional.empty()) throw UsageError("check needs a FILE (contactdata check --help)");
   CheckOptions options;
@@ -360,7 +413,7 @@ int CmdCheck(int argc, char** argv) {
 }
 
 int CmdDump(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) return std::fputs(kDumpHelp, stdout), 0;
+  if (WantsHelp(argc, argv)) return std::fputs(DumpHelp().c_str(), stdout), 0;
   Args a = ParseArgs(argc, argv, 2, {"--kind", "--offset", "--length", "--manifest", "-o", "--output"}, {});
   if (a.positional.size() != 1) throw UsageError("dump needs one FILE (contactdata dump --help)");
   const std::string file = a.positional[0];
@@ -518,7 +571,7 @@ int main(int argc, char** argv) {
   if (argc > 0) gArgv0 = argv[0];
   if (argc < 2 || std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0 ||
       std::strcmp(argv[1], "-h") == 0) {
-    std::fputs(kMainHelp, argc < 2 ? stderr : stdout);
+    std::fputs(MainHelp().c_str(), argc < 2 ? stderr : stdout);
     return argc < 2 ? kExitUsage : 0;
   }
   const std::string cmd = argv[1];
@@ -529,7 +582,7 @@ int main(int argc, char** argv) {
     if (cmd == "dump") return CmdDump(argc, argv);
     if (cmd == "lookup") return CmdLookup(argc, argv);
     if (cmd == "pinyin") return CmdPinyin(argc, argv);
-    std::fprintf(stderr, "contactdata: unknown subcommand \"%s\"\n\n%s", cmd.c_str(), kMainHelp);
+    std::fprintf(stderr, "contactdata: unknown subcommand \"%s\"\n\n%s", cmd.c_str(), MainHelp().c_str());
     return kExitUsage;
   } catch (const UsageError& e) {
     std::fprintf(stderr, "contactdata %s: %s\n", cmd.c_str(), e.what());
