@@ -1,5 +1,6 @@
 package com.corvane.contact.util.pinyinlib;
 
+import com.corvane.contact.util.ContactData;
 import com.corvane.contact.util.pinyinlib.NameReadings.Surname;
 import com.corvane.contact.util.pinyinlib.NameReadings.Syllable;
 import java.text.Normalizer;
@@ -14,7 +15,9 @@ import java.text.Normalizer;
  * starting with a surname of the table, compound (万俟) before single (曾),
  * takes the surname's reading there, for every character the dictionary
  * holds. A character the dictionary does not hold is text like any other.
- * Safe on any thread.
+ * Safe on any thread; each call answers wholly from one registration of
+ * {@link ContactData}, and every call throws {@code IllegalStateException}
+ * while no data is registered.
  */
 public final class PinyinNames {
     /** How {@link #toPinyin} writes a syllable. */
@@ -67,6 +70,12 @@ public final class PinyinNames {
      * {@link Style#TONE_MARK}, a null separator is "".
      */
     public static String toPinyin(String text, Style style, String separator) {
+        try (ContactData.Data data = ContactData.hold()) {
+            return toPinyin(text, style, separator, data);
+        }
+    }
+
+    private static String toPinyin(String text, Style style, String separator, ContactData.Data data) {
         if (text == null || text.isEmpty()) return "";
         if (style == null) style = Style.TONE_MARK;
         if (separator == null) separator = "";
@@ -124,6 +133,12 @@ public final class PinyinNames {
      * included. Leading white space does not count.
      */
     public static String indexLetter(String name) {
+        try (ContactData.Data data = ContactData.hold()) {
+            return indexLetter(name, data);
+        }
+    }
+
+    private static String indexLetter(String name, ContactData.Data data) {
         char group = group(name, null);
         return group == OTHER_GROUP ? "#" : String.valueOf(group);
     }
@@ -186,6 +201,12 @@ public final class PinyinNames {
      * comparing only, not for showing.
      */
     public static String sortKey(String name) {
+        try (ContactData.Data data = ContactData.hold()) {
+            return sortKey(name, data);
+        }
+    }
+
+    private static String sortKey(String name, ContactData.Data data) {
         String n = name == null ? "" : name.trim();
         Syllable[] syllables = syllables(n);
         StringBuilder primary = new StringBuilder(n.length() * 5 + 4);
@@ -225,6 +246,12 @@ public final class PinyinNames {
 
     /** The name prepared for {@link SearchKey#match}: build once per contact, match many times. */
     public static SearchKey searchKey(String name) {
+        try (ContactData.Data data = ContactData.hold()) {
+            return searchKey(name, data);
+        }
+    }
+
+    private static SearchKey searchKey(String name, ContactData.Data data) {
         return new SearchKey(name == null ? "" : name);
     }
 }
