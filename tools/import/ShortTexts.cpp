@@ -17,20 +17,22 @@
 
 #include "Errors.h"
 #include "Files.h"
+#include "Options.h"
 #include "Tsv.h"
 
 namespace {
 
 using namespace cd;
 
-const char kHelp[] =
-    "usage: contactdata-short-texts SOURCE_DIR -o OUT_DIR\n"
-    "\n"
+const CommandSpec kCommand = {
+    "contactdata-short-texts",
+    {"SOURCE_DIR -o OUT_DIR"},
     "Copies a source tree (docs/data-tool.md), writing the texts of area.tsv\n"
     "and city.tsv in the short caller-ID form: 广东省深圳市 -> 广东 深圳,\n"
     "北京市 -> 北京, 新疆维吾尔自治区伊犁哈萨克自治州 -> 新疆 伊犁; a league\n"
     "keeps its 盟 (内蒙古自治区兴安盟 -> 内蒙古 兴安盟). The other\n"
-    "files are copied as they are. OUT_DIR is replaced.\n";
+    "files are copied as they are.\n",
+    {{{"-o", "--output"}, "OUT_DIR", "the copy, replaced as a whole"}}};
 
 // Province-level names and their short names.
 const std::pair<const char*, const char*> kProvinces[] = {
@@ -127,30 +129,10 @@ int Run(const std::string& src, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string src, out;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    if (a == "-o" && i + 1 < argc) {
-      out = argv[++i];
-    } else if (src.empty() && a[0] != '-') {
-      src = a;
-    } else {
-      std::fprintf(stderr, "contactdata-short-texts: unexpected argument %s\n\n%s", a.c_str(), kHelp);
-      return 2;
-    }
-  }
-  if (src.empty() || out.empty()) {
-    std::fputs(kHelp, stderr);
-    return 2;
-  }
-  try {
-    return Run(src, out);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "contactdata-short-texts: %s\n", e.what());
-    return 3;
-  }
+  return RunMain(kCommand.name, [&]() {
+    ParsedArgs a;
+    if (!ParseOrHelp(kCommand, argc, argv, 1, &a)) return 0;
+    if (a.operands.size() != 1 || !a.Has("-o")) throw UsageError("SOURCE_DIR and -o OUT_DIR are needed (--help)");
+    return Run(a.operands[0], a.Get("-o"));
+  });
 }

@@ -1,5 +1,6 @@
 package com.corvane.contact.util.phonenuminfo;
 
+import com.corvane.contact.util.ContactData;
 import com.corvane.contact.util.phonenuminfo.Location.Kind;
 
 /**
@@ -37,8 +38,8 @@ import com.corvane.contact.util.phonenuminfo.Location.Kind;
  *
  * The natives are asked only what they are meant to get: the 11-digit mobile
  * number with its first three digits as the key, and the bare area code.
- * Safe on any thread (the native calls are synchronized); tables that are
- * not registered give empty texts.
+ * Safe on any thread; each call answers wholly from one registration of
+ * {@link ContactData}.
  */
 public final class NumberLocator {
     private static final String[] IP_PREFIXES = {"17951", "12593", "17911", "10193", "17909", "17901"};
@@ -48,8 +49,18 @@ public final class NumberLocator {
 
     private NumberLocator() {}
 
-    /** Never throws, for any text; null and "" are {@code UNKNOWN}. */
+    /**
+     * Any text gives a location; null and "" are {@code UNKNOWN}.
+     *
+     * @throws IllegalStateException when no data is registered (see {@link ContactData})
+     */
     public static Location locate(String number) {
+        try (ContactData.Data data = ContactData.hold()) {
+            return locate(number, data);
+        }
+    }
+
+    private static Location locate(String number, ContactData.Data data) {
         if (number == null) return NOT_A_NUMBER;
         char[] digits = new char[MAX_DIGITS];
         int n = 0;

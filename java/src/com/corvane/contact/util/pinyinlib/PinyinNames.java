@@ -1,5 +1,6 @@
 package com.corvane.contact.util.pinyinlib;
 
+import com.corvane.contact.util.ContactData;
 import com.corvane.contact.util.pinyinlib.NameReadings.Surname;
 import com.corvane.contact.util.pinyinlib.NameReadings.Syllable;
 import com.corvane.contact.util.pinyinlib.NameReadings.Text;
@@ -15,7 +16,9 @@ import java.text.Normalizer;
  * starting with a surname of the table, compound (万俟) before single (曾),
  * takes the surname's reading there, for every character the dictionary
  * holds. A character the dictionary does not hold is text like any other.
- * Safe on any thread.
+ * Safe on any thread; each call answers wholly from one registration of
+ * {@link ContactData}, and every call throws {@code IllegalStateException}
+ * while no data is registered.
  */
 public final class PinyinNames {
     /** How {@link #toPinyin} writes a syllable. */
@@ -63,14 +66,18 @@ public final class PinyinNames {
      * null style is {@link Style#TONE_MARK}, a null separator is "".
      */
     public static String toPinyin(String text, Style style, String separator) {
-        if (text == null || text.isEmpty()) return "";
-        return toPinyinText(new Text(text, Integer.MAX_VALUE), style == null ? Style.TONE_MARK : style,
-                separator == null ? "" : separator);
+        try (ContactData.Data data = ContactData.hold()) {
+            return toPinyin(text, style, separator, data);
+        }
     }
 
-    private static String toPinyinText(Text text, Style style, String separator) {
-        Syllable[] syllables = syllables(text);
-        int n = text.length();
+    private static String toPinyin(String text, Style style, String separator, ContactData.Data data) {
+        if (text == null || text.isEmpty()) return "";
+        if (style == null) style = Style.TONE_MARK;
+        if (separator == null) separator = "";
+        Text folded = new Text(text, Integer.MAX_VALUE);
+        Syllable[] syllables = syllables(folded);
+        int n = folded.length();
         StringBuilder out = new StringBuilder(n * 4);
         boolean previousSpace = true;  // nothing before the first token
         for (int k = 0; k < n; ) {
@@ -82,10 +89,10 @@ public final class PinyinNames {
                 k++;
                 continue;
             }
-            boolean space = NameReadings.isSpace(text.cps[k]);
+            boolean space = NameReadings.isSpace(folded.cps[k]);
             if (!space && !previousSpace) out.append(separator);
-            for (; k < n && syllables[k] == null && NameReadings.isSpace(text.cps[k]) == space; k++) {
-                out.appendCodePoint(text.cps[k]);
+            for (; k < n && syllables[k] == null && NameReadings.isSpace(folded.cps[k]) == space; k++) {
+                out.appendCodePoint(folded.cps[k]);
             }
             previousSpace = space;
         }
@@ -119,6 +126,12 @@ public final class PinyinNames {
      * included. Leading white space does not count.
      */
     public static String indexLetter(String name) {
+        try (ContactData.Data data = ContactData.hold()) {
+            return indexLetter(name, data);
+        }
+    }
+
+    private static String indexLetter(String name, ContactData.Data data) {
         if (name == null) return "#";
         Text text = new Text(name, Integer.MAX_VALUE);
         int k = text.skipSpace(0);
@@ -184,10 +197,13 @@ public final class PinyinNames {
      * comparing only, not for showing.
      */
     public static String sortKey(String name) {
-        return sortKeyText(name == null ? "" : name.trim());
+        try (ContactData.Data data = ContactData.hold()) {
+            return sortKey(name, data);
+        }
     }
 
-    private static String sortKeyText(String n) {
+    private static String sortKey(String name, ContactData.Data data) {
+        String n = name == null ? "" : name.trim();
         Text text = new Text(n, Integer.MAX_VALUE);
         Syllable[] syllables = syllables(text);
         StringBuilder key = new StringBuilder(n.length() * 6 + 4);
@@ -232,6 +248,12 @@ public final class PinyinNames {
 
     /** The name prepared for {@link SearchKey#match}: build once per contact, match many times. */
     public static SearchKey searchKey(String name) {
+        try (ContactData.Data data = ContactData.hold()) {
+            return searchKey(name, data);
+        }
+    }
+
+    private static SearchKey searchKey(String name, ContactData.Data data) {
         return new SearchKey(name == null ? "" : name);
     }
 }
