@@ -80,7 +80,13 @@ import java.util.zip.CRC32;
  * through that, and keeps it while the data is registered (so that a refused
  * registration can put the earlier one back). The caller may close its own
  * descriptor as soon as {@code register} returns. A thread's interrupt
- * status neither disturbs {@code register} nor is cleared by it.
+ * status neither disturbs {@code register} nor is cleared by it. Where the
+ * file cannot be opened again (no /proc, or the descriptor's number cannot
+ * be read), the kit reads the caller's descriptor on a thread of its own
+ * (each such register leaves a stream attached to the descriptor, as any
+ * {@code FileInputStream} on it does) and registers it with the libraries;
+ * a refused registration then registers the earlier data again only while
+ * the earlier descriptor is open.
  */
 public final class ContactData {
     private static final String IDENTITY = "# bundle ";
