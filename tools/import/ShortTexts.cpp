@@ -4,8 +4,9 @@
 //
 // A text is a province-level name, optionally followed by one prefecture- or
 // county-level name. The short form is the province's short name, a space
-// and the place's name without its kind (市, 地区, 盟, 林区, or 自治州 with
-// the peoples it is named after). A text of any other shape is refused, so
+// and the place's name without its kind (市, 地区, 林区, or 自治州 with the
+// peoples it is named after). A league keeps its 盟: 兴安 alone is also a
+// county of 广西, and phones show 兴安盟, 锡林郭勒盟, 阿拉善盟 whole. A text of any other shape is refused, so
 // that a new text in the sources is looked at rather than passed on long.
 #include <cstdio>
 #include <cstring>
@@ -28,7 +29,8 @@ const CommandSpec kCommand = {
     {"SOURCE_DIR -o OUT_DIR"},
     "Copies a source tree (docs/data-tool.md), writing the texts of area.tsv\n"
     "and city.tsv in the short caller-ID form: 广东省深圳市 -> 广东 深圳,\n"
-    "北京市 -> 北京, 新疆维吾尔自治区伊犁哈萨克自治州 -> 新疆 伊犁. The other\n"
+    "北京市 -> 北京, 新疆维吾尔自治区伊犁哈萨克自治州 -> 新疆 伊犁; a league\n"
+    "keeps its 盟 (内蒙古自治区兴安盟 -> 内蒙古 兴安盟). The other\n"
     "files are copied as they are.\n",
     {{{"-o", "--output"}, "OUT_DIR", "the copy, replaced as a whole"}}};
 
@@ -48,8 +50,9 @@ const std::pair<const char*, const char*> kProvinces[] = {
     {"香港特别行政区", "香港"},   {"澳门特别行政区", "澳门"},
 };
 
-// Kinds of places, longest first where one ends another.
+// Kinds of places, longest first where one ends another; 盟 stays in the short form.
 const char* const kKinds[] = {"自治州", "地区", "林区", "盟", "市"};
+const char kKeptKind[] = "盟";
 
 // The peoples an autonomous prefecture is named after, as its name writes
 // them (蒙古 without 族 in 巴音郭楞蒙古自治州).
@@ -70,6 +73,7 @@ std::string ShortText(const std::string& full, std::string* why) {
     if (place.empty()) return shortName;
     for (const char* kind : kKinds) {
       if (!EndsWith(place, kind)) continue;
+      if (std::strcmp(kind, kKeptKind) == 0) return std::string(shortName) + " " + place;
       place.resize(place.size() - std::strlen(kind));
       if (std::strcmp(kind, "自治州") == 0) {
         for (bool stripped = true; stripped;) {

@@ -17,6 +17,7 @@ import java.util.HashMap;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
+import java.util.concurrent.Callable;
 import java.util.concurrent.locks.ReentrantReadWriteLock;
 import java.util.zip.CRC32;
 
@@ -80,7 +81,13 @@ import java.util.zip.CRC32;
  * through that, and keeps it while the data is registered (so that a refused
  * registration can put the earlier one back). The caller may close its own
  * descriptor as soon as {@code register} returns. A thread's interrupt
- * status neither disturbs {@code register} nor is cleared by it.
+ * status neither disturbs {@code register} nor is cleared by it. Where the
+ * file cannot be opened again (no /proc, or the descriptor's number cannot
+ * be read), the kit reads the caller's descriptor on a thread of its own
+ * (each such register leaves a stream attached to the descriptor, as any
+ * {@code FileInputStream} on it does) and registers it with the libraries;
+ * a refused registration then registers the earlier data again only while
+ * the earlier descriptor is open.
  */
 public final class ContactData {
     private static final String NOTHING_REGISTERED =
@@ -253,22 +260,31 @@ public final class ContactData {
         if (fd == null || !fd.valid()) throw new IOException("no open file descriptor");
         if (start < 0) throw new IOException("negative start offset " + start);
         if (manifest == null) throw new IOException("no manifest");
-        Manifest read = Manifest.read(manifest);
-        List<Table> tables = read.tables;
-        checkTables(tables, start, read.size);
+        Manifest m = Manifest.read(manifest);
+        List<Table> tables = m.tables;
+        checkTables(tables, start, m.size);
         RandomAccessFile own = OwnFile.open(fd);
         Data next;
         try {
-            if (read.size >= 0) verify(fd, own, start, read.size, read.crc);
-            Map<Long, Object> parsed = new HashMap<>();
-            for (Table t : tables) {
-                if (t.kind.library() == TableKind.Library.JAVA) parsed.put(t.slot(), parse(fd, own, start, t));
-            }
+            Callable<Map<Long, Object>> read = () -> {
+                Region region = new Region(fd, own);
+                if (m.size >= 0) verify(region, start, m.size, m.crc);
+                Map<Long, Object> parsed = new HashMap<>();
+                for (Table t : tables) {
+                    if (t.kind.library() == TableKind.Library.JAVA) parsed.put(t.slot(), parse(region, start, t));
+                }
+                return parsed;
+            };
+            // The kit's own descriptor reads without an interruptible channel; the caller's is
+            // read on a thread of the kit's, which nobody can interrupt.
+            Map<Long, Object> parsed = own != null ? read.call() : uninterrupted(read);
             next = new Data(generations + 1, Collections.unmodifiableList(tables), start,
                     own != null ? own.getFD() : fd, own, parsed);
-        } catch (IOException | RuntimeException e) {
+        } catch (Exception e) {
             closeQuietly(own);
-            throw e;
+            if (e instanceof IOException) throw (IOException) e;
+            if (e instanceof RuntimeException) throw (RuntimeException) e;
+            throw new IOException(e);
         }
         swap(next);
         generations++;
@@ -360,6 +376,9 @@ public final class ContactData {
      * address, a sum past the long range, a table outside the bundle.
      */
     private static void checkTables(List<Table> tables, long start, long size) throws IOException {
+        if (size > Long.MAX_VALUE - start) {
+            throw new IOException("the bundle's " + size + " bytes end past 2^63 - 1 once the start " + start + " is added");
+        }
         for (Table t : tables) {
             if (t.offset + t.length > Long.MAX_VALUE - start) {
                 throw new IOException(t.name() + " ends past 2^63 - 1 bytes once the start " + start + " is added");
@@ -385,9 +404,8 @@ public final class ContactData {
         }
     }
 
-    private static Object parse(FileDescriptor fd, RandomAccessFile own, long start, Table t) throws IOException {
+    private static Object parse(Region region, long start, Table t) throws IOException {
         byte[] bytes = new byte[(int) t.length];  // checkTables: at most maxBytes
-        Region region = new Region(fd, own);
         region.readFully(start + t.offset, bytes, bytes.length, t.name());
         Object table;
         try {
@@ -400,9 +418,7 @@ public final class ContactData {
     }
 
     /** Compares the bundle's length and CRC-32 with its identity line. */
-    private static void verify(FileDescriptor fd, RandomAccessFile own, long start, long size, long crc)
-            throws IOException {
-        Region region = new Region(fd, own);
+    private static void verify(Region region, long start, long size, long crc) throws IOException {
         CRC32 sum = new CRC32();
         byte[] buffer = new byte[(int) Math.min(size, 64 * 1024)];
         for (long done = 0; done < size; ) {
@@ -536,6 +552,38 @@ public final class ContactData {
                 return null;
             }
         }
+    }
+
+    /**
+     * Runs {@code work} on a thread of its own and waits for it without
+     * giving in to an interrupt (the interrupt status is kept for the caller).
+     */
+    private static <T> T uninterrupted(Callable<T> work) throws Exception {
+        Object[] result = new Object[2];
+        Thread worker = new Thread(() -> {
+            try {
+                result[0] = work.call();
+            } catch (Throwable t) {
+                result[1] = t;
+            }
+        }, "ContactData.register");
+        worker.setDaemon(true);
+        worker.start();
+        boolean interrupted = false;
+        while (true) {
+            try {
+                worker.join();
+                break;
+            } catch (InterruptedException e) {
+                interrupted = true;
+            }
+        }
+        if (interrupted) Thread.currentThread().interrupt();
+        if (result[1] instanceof Exception) throw (Exception) result[1];
+        if (result[1] instanceof Error) throw (Error) result[1];
+        @SuppressWarnings("unchecked")
+        T value = (T) result[0];
+        return value;
     }
 
     private static void closeQuietly(RandomAccessFile file) {
