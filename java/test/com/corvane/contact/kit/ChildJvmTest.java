@@ -8,6 +8,7 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import java.util.stream.Collectors;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.DynamicTest;
 import org.junit.jupiter.api.Test;
@@ -86,7 +87,9 @@ class ChildJvmTest {
     @TestFactory
     Stream<DynamicTest> interruptsAndRefusalsWithAndWithoutADescriptorOfItsOwn() {
         String located = "MOBILE 13800138000 operator=\\u4e2d\\u56fd\\u79fb\\u52a8 place=\\u5317\\u4eac\\u5e02";
-        List<String> lines = List.of(DefaultData.manifestText().split("\n"));
+        // The probe's refused manifest has no identity line (it would not match the changed table line).
+        List<String> lines = Stream.of(DefaultData.manifestText().split("\n"))
+                .filter(l -> !l.matches("# (bundle|identity) .*")).collect(Collectors.toList());
         int pinyin = 1 + lines.indexOf(lines.stream().filter(l -> l.startsWith("pinyin\t")).findFirst().orElseThrow());
         String refused = "java.io.IOException: the pinyin table (manifest line " + pinyin + ") was refused: -1";
         List<String> before = List.of(

@@ -114,7 +114,8 @@ public final class KitProbe {
      * status and the data registered first, each as it was.
      */
     static void reregister(Path bundle, String manifest) throws Exception {
-        String refused = manifest.replaceFirst("\npinyin\t0\t[0-9]+\t", "\npinyin\t0\t0\t");
+        String refused = manifest.replaceFirst("\npinyin\t0\t[0-9]+\t", "\npinyin\t0\t0\t")
+                .replaceFirst("\n# (bundle|identity) [^\n]*", "");
         try (FileInputStream in = new FileInputStream(bundle.toFile())) {
             in.getChannel().position(10);
             Thread.currentThread().interrupt();
