@@ -198,7 +198,10 @@ public final class ContactData {
     /**
      * A number that changes on every successful registration (never the
      * same twice in a process); 0 while nothing is registered. Keys an app
-     * cached (sort keys, search keys) are from the data of their generation.
+     * cached (sort keys, search keys) are from the data of their generation:
+     * read it before making them (a swap in between makes them look older
+     * than they are, which only costs a rebuild), or hold the data around
+     * both ({@link Data#generation()}), which ties them exactly.
      */
     public static long generation() {
         Data data = current;
