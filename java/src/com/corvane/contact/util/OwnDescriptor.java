@@ -23,8 +23,16 @@ import java.lang.reflect.Method;
  * through sun.misc.Unsafe.
  */
 abstract class OwnDescriptor {
+    private final FileDescriptor fd;
+
+    OwnDescriptor(FileDescriptor fd) {
+        this.fd = fd;
+    }
+
     /** What the libraries are given. */
-    abstract FileDescriptor fd();
+    final FileDescriptor fd() {
+        return fd;
+    }
 
     /** Up to {@code n} bytes at {@code at} into {@code buffer}; -1 at the end of the file. */
     abstract int read(long at, byte[] buffer, int n) throws IOException;
@@ -59,10 +67,8 @@ abstract class OwnDescriptor {
             CLOSE = close;
         }
 
-        private final FileDescriptor fd;
-
         private Android(FileDescriptor fd) {
-            this.fd = fd;
+            super(fd);
         }
 
         static OwnDescriptor dup(FileDescriptor fd) {
@@ -76,14 +82,9 @@ abstract class OwnDescriptor {
         }
 
         @Override
-        FileDescriptor fd() {
-            return fd;
-        }
-
-        @Override
         int read(long at, byte[] buffer, int n) throws IOException {
             try {
-                int got = (Integer) PREAD.invoke(null, fd, buffer, 0, n, at);
+                int got = (Integer) PREAD.invoke(null, fd(), buffer, 0, n, at);
                 return got == 0 && n > 0 ? -1 : got;  // pread's end of file
             } catch (InvocationTargetException e) {
                 Throwable cause = e.getCause();
@@ -96,7 +97,7 @@ abstract class OwnDescriptor {
         @Override
         void close() {
             try {
-                CLOSE.invoke(null, fd);
+                CLOSE.invoke(null, fd());
             } catch (ReflectiveOperationException | RuntimeException e) {
                 // a read-only descriptor: nothing was lost
             }
@@ -152,11 +153,10 @@ abstract class OwnDescriptor {
         }
 
         private final RandomAccessFile file;
-        private final FileDescriptor fd;
 
         private Reopened(RandomAccessFile file) throws IOException {
+            super(file.getFD());
             this.file = file;
-            this.fd = file.getFD();
         }
 
         private static int number(FileDescriptor fd) {
@@ -186,11 +186,6 @@ abstract class OwnDescriptor {
                 }
                 return null;
             }
-        }
-
-        @Override
-        FileDescriptor fd() {
-            return fd;
         }
 
         /** Its own file position, which nothing else uses; a plain read, which an interrupt does not stop. */
