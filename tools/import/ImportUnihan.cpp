@@ -24,6 +24,7 @@
 
 #include "Corrections.h"
 #include "Files.h"
+#include "Options.h"
 #include "PinyinFormat.h"
 #include "Text.h"
 #include "Tsv.h"
@@ -32,18 +33,19 @@ namespace {
 
 using namespace cd;
 
-const char kHelp[] =
-    "usage: contactdata-import-unihan [-o pinyin.tsv] [--first-readings FILE]\n"
-    "                                 Unihan_Readings.txt[.bz2]|-\n"
-    "\n"
+const CommandSpec kCommand = {
+    "contactdata-import-unihan",
+    {"[-o pinyin.tsv] [--first-readings FILE] Unihan_Readings.txt[.bz2]|-"},
     "Writes the pinyin source of every BMP character that has a reading in\n"
     "kMandarin, kTGHZ2013, kXHC1983 or kHanyuPinyin: kMandarin's first value\n"
     "first, the other readings after it, ordered by kHanyuPinlu's frequency\n"
     "counts where Unihan gives them; kSMSZD2003Readings for characters that\n"
-    "have none of those. A .bz2 input is read through bzip2 -dc.\n"
-    "--first-readings: U+XXXX<TAB>character<TAB>reading<TAB>comment...: the\n"
-    "  reading goes first (added when Unihan lacks it, the character too).\n"
-    "Output: standard output, or -o FILE (written atomically).\n";
+    "have none of those. A .bz2 input is read through bzip2 -dc; - is standard\n"
+    "input.\n",
+    {{{"-o", "--output"}, "FILE", "the pinyin source written, atomically (default: standard output)"},
+     {{"--first-readings"}, "FILE",
+      "U+XXXX<TAB>character<TAB>reading<TAB>comment...: the reading goes first (added when Unihan lacks it, the "
+      "character too)"}}};
 
 struct Char {
   std::vector<std::string> mandarin, tghz, xhc, hypy, smszd;
@@ -226,40 +228,20 @@ std::string Convert(const std::string& path, const std::string& content,
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string input, output, firstPath;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    if (a == "-o" && i + 1 < argc) {
-      output = argv[++i];
-    } else if (a == "--first-readings" && i + 1 < argc) {
-      firstPath = argv[++i];
-    } else if (input.empty() && (a == "-" || a[0] != '-')) {
-      input = a;
-    } else {
-      std::fprintf(stderr, "contactdata-import-unihan: unexpected argument %s\n\n%s", a.c_str(), kHelp);
-      return 2;
-    }
-  }
-  if (input.empty()) {
-    std::fputs(kHelp, stderr);
-    return 2;
-  }
-  try {
+  return RunMain(kCommand.name, [&]() {
+    ParsedArgs a;
+    if (!ParseOrHelp(kCommand, argc, argv, 1, &a)) return 0;
+    if (a.operands.size() != 1) throw UsageError("one input is needed (--help tells the usage)");
+    const std::string input = a.operands[0];
+    const std::string output = a.Get("-o");
     std::map<int32_t, std::string> first;
-    if (!firstPath.empty()) first = ReadFirstReadings(firstPath);
+    if (a.Has("--first-readings")) first = ReadFirstReadings(a.Get("--first-readings"));
     std::string tsv = Convert(input, ReadInput(input), first);
     if (output.empty()) {
       std::fwrite(tsv.data(), 1, tsv.size(), stdout);
     } else {
       WriteFileAtomic(output, tsv);
     }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "contactdata-import-unihan: %s\n", e.what());
-    return 3;
-  }
-  return 0;
+    return 0;
+  });
 }

@@ -4,8 +4,9 @@
 //
 // A text is a province-level name, optionally followed by one prefecture- or
 // county-level name. The short form is the province's short name, a space
-// and the place's name without its kind (市, 地区, 盟, 林区, or 自治州 with
-// the peoples it is named after). A text of any other shape is refused, so
+// and the place's name without its kind (市, 地区, 林区, or 自治州 with the
+// peoples it is named after). A league keeps its 盟: 兴安 alone is also a
+// county of 广西, and phones show 兴安盟, 锡林郭勒盟, 阿拉善盟 whole. A text of any other shape is refused, so
 // that a new text in the sources is looked at rather than passed on long.
 #include <cstdio>
 #include <cstring>
@@ -16,19 +17,22 @@
 
 #include "Errors.h"
 #include "Files.h"
+#include "Options.h"
 #include "Tsv.h"
 
 namespace {
 
 using namespace cd;
 
-const char kHelp[] =
-    "usage: contactdata-short-texts SOURCE_DIR -o OUT_DIR\n"
-    "\n"
+const CommandSpec kCommand = {
+    "contactdata-short-texts",
+    {"SOURCE_DIR -o OUT_DIR"},
     "Copies a source tree (docs/data-tool.md), writing the texts of area.tsv\n"
     "and city.tsv in the short caller-ID form: 广东省深圳市 -> 广东 深圳,\n"
-    "北京市 -> 北京, 新疆维吾尔自治区伊犁哈萨克自治州 -> 新疆 伊犁. The other\n"
-    "files are copied as they are. OUT_DIR is replaced.\n";
+    "北京市 -> 北京, 新疆维吾尔自治区伊犁哈萨克自治州 -> 新疆 伊犁; a league\n"
+    "keeps its 盟 (内蒙古自治区兴安盟 -> 内蒙古 兴安盟). The other\n"
+    "files are copied as they are.\n",
+    {{{"-o", "--output"}, "OUT_DIR", "the copy, replaced as a whole"}}};
 
 // Province-level names and their short names.
 const std::pair<const char*, const char*> kProvinces[] = {
@@ -46,8 +50,9 @@ const std::pair<const char*, const char*> kProvinces[] = {
     {"香港特别行政区", "香港"},   {"澳门特别行政区", "澳门"},
 };
 
-// Kinds of places, longest first where one ends another.
+// Kinds of places, longest first where one ends another; 盟 stays in the short form.
 const char* const kKinds[] = {"自治州", "地区", "林区", "盟", "市"};
+const char kKeptKind[] = "盟";
 
 // The peoples an autonomous prefecture is named after, as its name writes
 // them (蒙古 without 族 in 巴音郭楞蒙古自治州).
@@ -68,6 +73,7 @@ std::string ShortText(const std::string& full, std::string* why) {
     if (place.empty()) return shortName;
     for (const char* kind : kKinds) {
       if (!EndsWith(place, kind)) continue;
+      if (std::strcmp(kind, kKeptKind) == 0) return std::string(shortName) + " " + place;
       place.resize(place.size() - std::strlen(kind));
       if (std::strcmp(kind, "自治州") == 0) {
         for (bool stripped = true; stripped;) {
@@ -123,30 +129,10 @@ int Run(const std::string& src, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string src, out;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    if (a == "-o" && i + 1 < argc) {
-      out = argv[++i];
-    } else if (src.empty() && a[0] != '-') {
-      src = a;
-    } else {
-      std::fprintf(stderr, "contactdata-short-texts: unexpected argument %s\n\n%s", a.c_str(), kHelp);
-      return 2;
-    }
-  }
-  if (src.empty() || out.empty()) {
-    std::fputs(kHelp, stderr);
-    return 2;
-  }
-  try {
-    return Run(src, out);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "contactdata-short-texts: %s\n", e.what());
-    return 3;
-  }
+  return RunMain(kCommand.name, [&]() {
+    ParsedArgs a;
+    if (!ParseOrHelp(kCommand, argc, argv, 1, &a)) return 0;
+    if (a.operands.size() != 1 || !a.Has("-o")) throw UsageError("SOURCE_DIR and -o OUT_DIR are needed (--help)");
+    return Run(a.operands[0], a.Get("-o"));
+  });
 }

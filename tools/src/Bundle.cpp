@@ -9,8 +9,6 @@
 #include <set>
 
 #include "Files.h"
-#include "Haoduan.h"
-#include "Keyed.h"
 #include "Output.h"
 #include "Progress.h"
 #include "Tsv.h"
@@ -19,23 +17,10 @@ namespace cd {
 
 namespace {
 
-int KindOrder(TableKind k) { return static_cast<int>(k); }
-
 std::string RegionLabel(const std::string& bundlePath, const ManifestEntry& e) {
   std::string label = bundlePath + "[" + TableKindName(e.kind);
-  if (e.kind == TableKind::kHaoduan) label += " " + std::to_string(e.key);
+  if (Describe(e.kind).keyed) label += " " + std::to_string(e.key);
   return label + "]";
-}
-
-std::string SourceName(const ManifestEntry& e) {
-  switch (e.kind) {
-    case TableKind::kArea: return "area.tsv";
-    case TableKind::kCardtype: return "cardtype.tsv";
-    case TableKind::kCity: return "city.tsv";
-    case TableKind::kHaoduan: return "haoduan/" + std::to_string(e.key) + ".tsv";
-    case TableKind::kPinyin: return "pinyin.tsv";
-  }
-  return "";
 }
 
 std::string JoinCodes(const std::map<int, int64_t>& counts, size_t max) {
@@ -54,32 +39,6 @@ std::string JoinCodes(const std::map<int, int64_t>& counts, size_t max) {
 }
 
 }  // namespace
-
-const char* TableKindName(TableKind kind) {
-  switch (kind) {
-    case TableKind::kArea: return "area";
-    case TableKind::kCardtype: return "cardtype";
-    case TableKind::kCity: return "city";
-    case TableKind::kHaoduan: return "haoduan";
-    case TableKind::kPinyin: return "pinyin";
-  }
-  return "?";
-}
-
-bool ParseTableKind(const std::string& name, TableKind* kind) {
-  static const std::pair<const char*, TableKind> kNames[] = {
-      {"area", TableKind::kArea}, {"cardtype", TableKind::kCardtype}, {"city", TableKind::kCity},
-      {"haoduan", TableKind::kHaoduan}, {"pinyin", TableKind::kPinyin}};
-  for (const auto& [n, k] : kNames) {
-    if (name == n) {
-      *kind = k;
-      return true;
-    }
-  }
-  return false;
-}
-
-int DialmarkKind(TableKind kind) { return kind == TableKind::kPinyin ? -1 : static_cast<int>(kind); }
 
 std::string DefaultManifestPath(const std::string& bundlePath) {
   return std::filesystem::path(bundlePath).replace_extension(".manifest").string();
@@ -172,7 +131,7 @@ std::vector<ManifestEntry> ParseManifest(const std::string& path, const std::str
     e.line = line.number;
     if (!ParseTableKind(line.fields[0], &e.kind)) {
       throw SourceError(path, line.number,
-                        "unknown kind \"" + line.fields[0] + "\" (area, cardtype, city, haoduan or pinyin)");
+                        "unknown kind \"" + line.fields[0] + "\" (" + KindNames(", ", " or ") + ")");
     }
     e.key = static_cast<int32_t>(ParseDecimal(path, line.number, line.fields[1], INT32_MIN, INT32_MAX, "key"));
     e.offset = ParseDecimal(path, line.number, line.fields[2], 0, INT32_MAX, "offset");
@@ -184,54 +143,23 @@ std::vector<ManifestEntry> ParseManifest(const std::string& path, const std::str
 
 std::vector<ManifestEntry> ReadManifest(const std::string& path) { return ParseManifest(path, ReadWholeFile(path)); }
 
-Bytes BuildTable(TableKind kind, const std::string& sourcePath, const PinyinLayout& layout) {
-  switch (kind) {
-    case TableKind::kArea: return BuildKeyed(KeyedKind::kArea, sourcePath);
-    case TableKind::kCardtype: return BuildKeyed(KeyedKind::kCardtype, sourcePath);
-    case TableKind::kCity: return BuildKeyed(KeyedKind::kCity, sourcePath);
-    case TableKind::kHaoduan: return BuildHaoduan(sourcePath);
-    case TableKind::kPinyin: return BuildPinyin(sourcePath, layout);
-  }
-  throw ToolError("internal: unknown kind");
-}
-
-void CheckRegion(TableKind kind, const Bytes& region, Report* report) {
-  switch (kind) {
-    case TableKind::kArea: return CheckKeyed(KeyedKind::kArea, region, report, nullptr);
-    case TableKind::kCardtype: return CheckKeyed(KeyedKind::kCardtype, region, report, nullptr);
-    case TableKind::kCity: return CheckKeyed(KeyedKind::kCity, region, report, nullptr);
-    case TableKind::kHaoduan: return CheckHaoduan(region, report, nullptr);
-    case TableKind::kPinyin: return CheckPinyin(region, report, nullptr);
-  }
-}
-
-std::string DumpRegion(TableKind kind, const Bytes& region, Report* report) {
-  switch (kind) {
-    case TableKind::kArea: return DumpKeyed(KeyedKind::kArea, region, report);
-    case TableKind::kCardtype: return DumpKeyed(KeyedKind::kCardtype, region, report);
-    case TableKind::kCity: return DumpKeyed(KeyedKind::kCity, region, report);
-    case TableKind::kHaoduan: return DumpHaoduan(region, report);
-    case TableKind::kPinyin: return DumpPinyin(region, report);
-  }
-  throw ToolError("internal: unknown kind");
-}
-
 std::vector<ManifestEntry> WriteBundle(std::vector<BundleItem> items, const std::string& bundlePath,
                                        const std::string& manifestPath) {
   std::stable_sort(items.begin(), items.end(), [](const BundleItem& a, const BundleItem& b) {
-    if (a.kind != b.kind) return KindOrder(a.kind) < KindOrder(b.kind);
+    if (a.kind != b.kind) return a.kind < b.kind;
     return a.key < b.key;
   });
   for (size_t i = 1; i < items.size(); ++i) {
     const BundleItem& a = items[i - 1];
     const BundleItem& b = items[i];
     if (a.kind != b.kind) continue;
-    if (b.kind != TableKind::kHaoduan) {
+    if (!Describe(b.kind).keyed) {
       throw ToolError(std::string("a second ") + TableKindName(b.kind) +
                       " table: the library takes one, and refuses a second registration");
     }
     if (a.key == b.key) {
-      throw ToolError("a second haoduan table under key " + std::to_string(b.key) + ": only one of them would be searched");
+      throw ToolError(std::string("a second ") + TableKindName(b.kind) + " table under key " + std::to_string(b.key) +
+                      ": only one of them would be searched");
     }
   }
   Bytes bundle;
@@ -239,7 +167,7 @@ std::vector<ManifestEntry> WriteBundle(std::vector<BundleItem> items, const std:
   for (const BundleItem& item : items) {
     ManifestEntry e;
     e.kind = item.kind;
-    e.key = item.kind == TableKind::kHaoduan ? item.key : 0;
+    e.key = Describe(item.kind).keyed ? item.key : 0;
     e.offset = static_cast<int64_t>(bundle.size());
     e.length = static_cast<int64_t>(item.data.size());
     if (e.offset + e.length > INT32_MAX) throw ToolError(bundlePath + ": the bundle grows beyond 2 GiB");
@@ -268,26 +196,25 @@ std::vector<BundleItem> BuildSourceTree(const std::string& dir, const PinyinLayo
     std::string path;
   };
   std::vector<Job> jobs;
-  const std::pair<const char*, TableKind> singles[] = {
-      {"area.tsv", TableKind::kArea}, {"cardtype.tsv", TableKind::kCardtype}, {"city.tsv", TableKind::kCity}};
-  for (const auto& [name, kind] : singles) {
-    std::string p = dir + "/" + name;
-    if (PathExists(p)) jobs.push_back({kind, 0, p});
-  }
-  const std::string hd = dir + "/haoduan";
-  if (IsDirectory(hd)) {
-    for (const std::string& name : ListDir(hd)) {
+  std::string names;
+  for (const KindInfo& k : AllKinds()) {
+    names += (names.empty() ? "" : ", ") + SourcePattern(k);
+    const std::string p = dir + "/" + k.source;
+    if (!k.keyed) {
+      if (PathExists(p)) jobs.push_back({k.kind, 0, p});
+      continue;
+    }
+    if (!IsDirectory(p)) continue;
+    for (const std::string& name : ListDir(p)) {
       if (name.size() < 5 || name.compare(name.size() - 4, 4, ".tsv") != 0) continue;
       std::string stem = name.substr(0, name.size() - 4);
-      std::string p = hd + "/" + name;
-      int32_t key = static_cast<int32_t>(ParseDecimal(p, 0, stem, INT32_MIN, INT32_MAX, "registration key (file name)"));
-      jobs.push_back({TableKind::kHaoduan, key, p});
+      std::string file = p + "/" + name;
+      int32_t key =
+          static_cast<int32_t>(ParseDecimal(file, 0, stem, INT32_MIN, INT32_MAX, "registration key (file name)"));
+      jobs.push_back({k.kind, key, file});
     }
   }
-  if (PathExists(dir + "/pinyin.tsv")) jobs.push_back({TableKind::kPinyin, 0, dir + "/pinyin.tsv"});
-  if (jobs.empty()) {
-    throw ToolError(dir + ": no sources (area.tsv, cardtype.tsv, city.tsv, haoduan/KEY.tsv, pinyin.tsv)");
-  }
+  if (jobs.empty()) throw ToolError(dir + ": no sources (" + names + ")");
   std::vector<BundleItem> items;
   Progress progress("building " + std::to_string(jobs.size()) + " tables", static_cast<int64_t>(jobs.size()));
   for (size_t i = 0; i < jobs.size(); ++i) {
@@ -310,7 +237,7 @@ int DumpBundle(const std::string& bundlePath, const std::vector<ManifestEntry>& 
     Report report;
     std::string text = DumpRegion(e.kind, region, &report);
     errors += report.errors;
-    std::string out = dir + "/" + SourceName(e);
+    std::string out = dir + "/" + SourcePath(e.kind, e.key);
     MakeParentDirs(out);
     WriteFileAtomic(out, text);
   }
@@ -352,7 +279,7 @@ int CheckBundle(const std::string& bundlePath, const std::string& manifestPath, 
     }
   }
   std::map<TableKind, int> singles;
-  std::map<int32_t, int> haoduanKeys;
+  std::map<std::pair<TableKind, int32_t>, int> keys;
   std::vector<std::pair<int64_t, size_t>> starts;
   for (size_t i = 0; i < manifest.size(); ++i) {
     const ManifestEntry& e = manifest[i];
@@ -363,14 +290,14 @@ int CheckBundle(const std::string& bundlePath, const std::string& manifestPath, 
                     " bytes at offset " + std::to_string(e.offset) + " runs past the end of the bundle (" +
                     std::to_string(size) + " bytes)");
     }
-    if (e.kind == TableKind::kHaoduan) {
-      auto it = haoduanKeys.find(e.key);
-      if (it != haoduanKeys.end()) {
+    if (Describe(e.kind).keyed) {
+      auto it = keys.find({e.kind, e.key});
+      if (it != keys.end()) {
         top.Warn("manifest-duplicate-key", e.offset,
-                 where + ": a second haoduan table under key " + std::to_string(e.key) + " (first on line " +
-                     std::to_string(it->second) + "): only one of them is ever searched");
+                 where + ": a second " + TableKindName(e.kind) + " table under key " + std::to_string(e.key) +
+                     " (first on line " + std::to_string(it->second) + "): only one of them is ever searched");
       } else {
-        haoduanKeys[e.key] = e.line;
+        keys[{e.kind, e.key}] = e.line;
       }
     } else {
       auto it = singles.find(e.kind);
@@ -399,35 +326,14 @@ int CheckBundle(const std::string& bundlePath, const std::string& manifestPath, 
                 std::to_string(size) + " bytes";
 
   // Each table on its own, collecting what the cross-checks need.
-  std::set<int> cityCodes;
-  std::set<std::pair<int, int>> cardKeys;
-  bool haveCity = false, haveCard = false;
+  CrossRefs refs;
   std::map<int, int64_t> missingCity, missingCard;
-  std::map<int, int64_t> cityRefs;
-  std::map<std::pair<int, int>, int64_t> cardRefs;
   for (const ManifestEntry& e : manifest) {
     if (e.offset + e.length > size) continue;
     Bytes region = ReadRegion(bundlePath, e.offset, e.length);
     const std::string label = RegionLabel(bundlePath, e);
     Report report = CheckReport(label, e.offset, options);
-    if (e.kind == TableKind::kCity || e.kind == TableKind::kCardtype) {
-      std::vector<KeyedEntry> records;
-      CheckKeyed(e.kind == TableKind::kCity ? KeyedKind::kCity : KeyedKind::kCardtype, region, &report, &records);
-      for (const KeyedEntry& r : records) {
-        if (e.kind == TableKind::kCity) cityCodes.insert(r.key[0] * 256 + r.key[1]);
-        if (e.kind == TableKind::kCardtype) cardKeys.insert({r.key[0], r.key[1]});
-      }
-      (e.kind == TableKind::kCity ? haveCity : haveCard) = true;
-    } else if (e.kind == TableKind::kHaoduan) {
-      std::vector<HaoduanRecord> records;
-      CheckHaoduan(region, &report, &records);
-      for (const HaoduanRecord& r : records) {
-        ++cityRefs[r.city];
-        ++cardRefs[{r.card, r.flag != 0 ? 1 : 0}];
-      }
-    } else {
-      CheckRegion(e.kind, region, &report);
-    }
+    CheckRegion(e.kind, region, &report, &refs);
     errors += report.errors;
     *warnings += report.warnings;
     if (!options.quiet) PrintReport(label, e.offset, report, options.limit);
@@ -435,9 +341,9 @@ int CheckBundle(const std::string& bundlePath, const std::string& manifestPath, 
                 report.errors > 0 ? (std::to_string(report.errors) + " error(s)").c_str() : "ok");
   }
   // Cross-checks: what the haoduan records point at.
-  if (haveCity) {
-    for (const auto& [city, n] : cityRefs) {
-      if (cityCodes.count(city) == 0) missingCity[city] = n;
+  if (refs.haveCity) {
+    for (const auto& [city, n] : refs.cityRefs) {
+      if (refs.cityCodes.count(city) == 0) missingCity[city] = n;
     }
     if (!missingCity.empty()) {
       top.Note("haoduan-city-missing", -1,
@@ -445,9 +351,9 @@ int CheckBundle(const std::string& bundlePath, const std::string& manifestPath, 
                "city: " + JoinCodes(missingCity, 8));
     }
   }
-  if (haveCard) {
-    for (const auto& [key, n] : cardRefs) {
-      if (cardKeys.count(key) == 0) missingCard[key.first * 2 + key.second] = n;
+  if (refs.haveCardtype) {
+    for (const auto& [key, n] : refs.cardRefs) {
+      if (refs.cardKeys.count(key) == 0) missingCard[key.first * 2 + key.second] = n;
     }
     if (!missingCard.empty()) {
       std::string list;

@@ -3,32 +3,24 @@
 //
 // Manifest: a UTF-8 text file beside the bundle, one line per table,
 //   kind<TAB>key<TAB>offset<TAB>length
-// kind one of area, cardtype, city, haoduan, pinyin; key the haoduan
-// registration key (0 for the other kinds); offset and length in bytes from
-// the start of the bundle. Lines starting with '#' are comments.
+// kind a name of Kinds.h; key the registration key of a keyed kind (0 for the
+// other kinds); offset and length in bytes from the start of the bundle.
+// Lines starting with '#' are comments.
 //
-// Source tree: area.tsv, cardtype.tsv, city.tsv, haoduan/KEY.tsv (KEY the
-// registration key: the number's first three digits), pinyin.tsv; each
-// optional.
+// Source tree: each kind's source (Kinds.h: area.tsv, haoduan/KEY.tsv with
+// KEY the registration key, ...); each optional.
 #ifndef TOOLS_BUNDLE_H_
 #define TOOLS_BUNDLE_H_
 
 #include <string>
 #include <vector>
 
+#include "Files.h"
+#include "Kinds.h"
 #include "PinyinFormat.h"
 #include "Report.h"
-#include "Files.h"
 
 namespace cd {
-
-enum class TableKind { kArea, kCardtype, kCity, kHaoduan, kPinyin };
-
-const char* TableKindName(TableKind kind);
-bool ParseTableKind(const std::string& name, TableKind* kind);
-// The registration kind of Dialmark's initFileHandlerNative (0..3), or -1
-// for the pinyin dictionary (Glyphtone.InitLib).
-int DialmarkKind(TableKind kind);
 
 struct ManifestEntry {
   TableKind kind = TableKind::kArea;
@@ -63,20 +55,16 @@ std::string BundleMismatch(const std::string& bundlePath, const std::string& man
 // belong together, warns on standard error when the manifest cannot tell.
 std::vector<ManifestEntry> ReadBundleManifest(const std::string& bundlePath, const std::string& manifestPath);
 
-Bytes BuildTable(TableKind kind, const std::string& sourcePath, const PinyinLayout& layout);
-void CheckRegion(TableKind kind, const Bytes& region, Report* report);
-std::string DumpRegion(TableKind kind, const Bytes& region, Report* report);
-
 struct BundleItem {
   TableKind kind = TableKind::kArea;
   int32_t key = 0;
   Bytes data;
 };
 
-// Lays the items out back to back (area, card type, city, haoduan by key,
-// pinyin) and replaces the bundle and its manifest together (ReplaceFiles).
-// Refuses a second table of a kind the library takes once, and a second
-// haoduan table under one key.
+// Lays the items out back to back (in TableKind's order, the tables of a
+// keyed kind by key) and replaces the bundle and its manifest together
+// (ReplaceFiles). Refuses a second table of a kind the library takes once,
+// and a second table of a keyed kind under one key.
 std::vector<ManifestEntry> WriteBundle(std::vector<BundleItem> items, const std::string& bundlePath,
                                        const std::string& manifestPath);
 // Builds every table of a source tree.

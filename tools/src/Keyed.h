@@ -14,10 +14,26 @@
 
 namespace cd {
 
-enum class KeyedKind { kArea, kCardtype, kCity };
+struct TsvLine;
 
-const char* KeyedKindName(KeyedKind kind);
-size_t KeySize(KeyedKind kind);
+// What tells one keyed table from another: its key, in the file and in the
+// source. The record layout is the same for all.
+struct KeyedFormat {
+  const char* name;       // "area", as in check's summary line
+  size_t keySize;         // bytes
+  size_t keyFields;       // source fields before the text
+  const char* keySyntax;  // the source fields before the text, for messages: "code<TAB>flag"
+  // The key of a source line's leading fields; throws SourceError.
+  Bytes (*parseKey)(const std::string& path, const TsvLine& line);
+  std::string (*keySource)(const Bytes& key);    // as a source writes it: "10", "3<TAB>1", "101"
+  std::string (*describeKey)(const Bytes& key);  // for messages: "area code 10", "card type 3 flag 1"
+  // Warnings about a key the reader can hold but no lookup asks for.
+  void (*checkKey)(const Bytes& key, int64_t offset, Report* report);
+};
+
+extern const KeyedFormat kAreaFormat;
+extern const KeyedFormat kCardtypeFormat;
+extern const KeyedFormat kCityFormat;
 
 struct KeyedEntry {
   Bytes key;         // 4 or 2 bytes, as stored
@@ -26,19 +42,17 @@ struct KeyedEntry {
   int line = 0;        // in the source (build)
 };
 
-// The key as a source writes it: "10", "3<TAB>1", "101".
-std::string KeySourceText(KeyedKind kind, const Bytes& key);
-
-std::vector<KeyedEntry> ParseKeyedSource(KeyedKind kind, const std::string& path, const std::string& content);
-Bytes EncodeKeyed(KeyedKind kind, const std::vector<KeyedEntry>& entries);
-Bytes BuildKeyed(KeyedKind kind, const std::string& path);
+std::vector<KeyedEntry> ParseKeyedSource(const KeyedFormat& format, const std::string& path,
+                                         const std::string& content);
+Bytes EncodeKeyed(const KeyedFormat& format, const std::vector<KeyedEntry>& entries);
+Bytes BuildKeyed(const KeyedFormat& format, const std::string& path);
 
 // Checks a region the way the reader walks it; `records`, when given,
 // receives each record as the reader sees it.
-void CheckKeyed(KeyedKind kind, const Bytes& region, Report* report, std::vector<KeyedEntry>* records);
+void CheckKeyed(const KeyedFormat& format, const Bytes& region, Report* report, std::vector<KeyedEntry>* records);
 
 // The source that builds this region again (texts back to UTF-8).
-std::string DumpKeyed(KeyedKind kind, const Bytes& region, Report* report);
+std::string DumpKeyed(const KeyedFormat& format, const Bytes& region, Report* report);
 
 }  // namespace cd
 

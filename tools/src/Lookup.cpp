@@ -152,7 +152,7 @@ std::string LookupRefusal(const std::string& number, LookupMode mode) {
 NumberTables::NumberTables(const std::vector<TableRef>& tables) {
   Release();
   for (const TableRef& t : tables) {
-    if (t.kind == TableKind::kPinyin) continue;
+    if (DialmarkKind(t.kind) < 0) continue;
     int fd = OpenForLibrary(t.path);
     int64_t length = t.length >= 0 ? t.length : FileSize(t.path) - t.offset;
     // As initFileHandlerNative: the library gets a duplicate and owns it.

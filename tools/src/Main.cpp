@@ -13,6 +13,7 @@
 #include "Bundle.h"
 #include "Files.h"
 #include "Lookup.h"
+#include "Options.h"
 #include "Text.h"
 #include "Tsv.h"
 
@@ -23,13 +24,7 @@ using namespace cd;
 // Exit codes: 0 fine, 1 a breach found by check (or a refused lookup
 // table or number), 2 wrong usage, 3 any other failure (unreadable file, bad source).
 constexpr int kExitBreach = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitFailure = 3;
-
-class UsageError : public ToolError {
- public:
-  explicit UsageError(const std::string& m) : ToolError(m) {}
-};
+constexpr int kExitUsage = 2;  // RunMain: 2 for a UsageError, 3 for any other
 
 const char* gArgv0 = "contactdata";
 
@@ -48,14 +43,27 @@ std::string DefaultBundle() {
   return (std::filesystem::path(self).parent_path() / "data" / "contactdata.bin").string();
 }
 
-const char kMainHelp[] =
+bool IsKeyed(const KindInfo& k) { return k.keyed; }
+bool IsSingle(const KindInfo& k) { return !k.keyed; }
+
+// The ITEM forms of bundle: "KIND=FILE, or haoduan:KEY=FILE".
+std::string ItemForms(const std::string& last) {
+  std::string s = "KIND=FILE";
+  for (const KindInfo& k : AllKinds()) {
+    if (k.keyed) s += last + k.name + ":KEY=FILE";
+  }
+  return s;
+}
+
+std::string MainHelp() {
+  return std::string(
     "usage: contactdata SUBCOMMAND [OPTIONS] ...\n"
     "\n"
     "Builds, bundles, checks, dumps and tries the data files of libDialmark\n"
     "(number location) and libGlyphtone (pinyin). SUBCOMMAND --help tells more.\n"
     "\n"
     "  build KIND SOURCE -o OUT   one table from its UTF-8 TSV source\n"
-    "                             (KIND: area, cardtype, city, haoduan, pinyin)\n"
+    "                             (KIND: ") + KindNames(", ", ", ") + ")\n"
     "  bundle -o BUNDLE ...       several tables in one asset file, with a manifest\n"
     "  check FILE...              every format and producer rule; exit 1 on a breach\n"
     "  dump FILE                  a table back to its source (a bundle: a source tree)\n"
@@ -63,182 +71,161 @@ const char kMainHelp[] =
     "  pinyin TEXT...             each character's readings through the library's code\n"
     "\n"
     "Exit status: 0 fine, 1 check found a breach, 2 wrong usage, 3 other failure.\n";
-
-const char kBuildHelp[] =
-    "usage: contactdata build KIND SOURCE -o OUT [--max-gap N] [--max-section-bytes N]\n"
-    "\n"
-    "Builds one table from its UTF-8 TSV source. Sources (docs/data-tool.md):\n"
-    "  area      code<TAB>text            area code as an integer (10 for 010)\n"
-    "  cardtype  code<TAB>flag<TAB>text   code 0..255, flag 0 or 1\n"
-    "  city      citycode<TAB>text        city code 0..1023\n"
-    "  haoduan   segment<TAB>citycode<TAB>cardcode<TAB>flag\n"
-    "            segment 0000..9999 (4th to 7th digits) or a range 0000-0999\n"
-    "  pinyin    U+XXXX<TAB>reading<TAB>reading...   readings most common first\n"
-    "Blank lines and lines starting with # are skipped. A fault in the source is\n"
-    "reported as FILE:LINE: message. OUT is written to a temporary file first and\n"
-    "renamed, so no half-written output is ever left.\n"
-    "\n"
-    "Pinyin layout: the builder picks the base code and cuts the codes into\n"
-    "sections: a run of more than --max-gap codes without readings (default 8)\n"
-    "starts a new section, and a section grows to at most --max-section-bytes\n"
-    "(default 10240, the reader's first buffer size).\n";
-
-const char kBundleHelp[] =
-    "usage: contactdata bundle -o BUNDLE [--manifest MANIFEST] --sources DIR\n"
-    "       contactdata bundle -o BUNDLE [--manifest MANIFEST] ITEM...\n"
-    "\n"
-    "Lays several tables back to back into one asset file and writes its\n"
-    "manifest (default: BUNDLE with its extension replaced by .manifest), one\n"
-    "line per table: kind<TAB>key<TAB>offset<TAB>length, offsets from the start\n"
-    "of the bundle. An app ships the bundle as one uncompressed asset and\n"
-    "registers each region at the asset's start offset plus the region's offset.\n"
-    "The manifest's second line, \"# bundle size=N crc32=XXXXXXXX\", names the\n"
-    "bundle, so that check and the app refuse a bundle and manifest that were\n"
-    "not written together. Both are replaced together: a run that fails or is\n"
-    "interrupted leaves the previous pair as it was.\n"
-    "\n"
-    "--sources DIR builds every table of a source tree first:\n"
-    "  DIR/area.tsv DIR/cardtype.tsv DIR/city.tsv DIR/pinyin.tsv\n"
-    "  DIR/haoduan/KEY.tsv   (KEY: registration key, the numbers' first 3 digits)\n"
-    "ITEM names a table that is already built: KIND=FILE, or haoduan:KEY=FILE.\n"
-    "A second table of the area, cardtype, city or pinyin kind, or a second\n"
-    "haoduan table under one key, is refused.\n"
-    "--max-gap and --max-section-bytes apply to a pinyin source (see build).\n";
-
-const char kCheckHelp[] =
-    "usage: contactdata check [--kind KIND] [--offset N] [--length N] FILE...\n"
-    "       contactdata check [--manifest MANIFEST] BUNDLE...\n"
-    "options: --all (every finding, not the first 100 per kind), --quiet\n"
-    "         (summary lines only), --strict (warnings fail too)\n"
-    "\n"
-    "Checks a table, or a region of a file, against every rule of its format\n"
-    "and every producer rule, and reports each breach as\n"
-    "  FILE: offset N (0xN): error [code]: sentence\n"
-    "with the offset counted from the start of FILE. Duplicate keys and other\n"
-    "legal but doubtful contents are warnings. Without --kind, FILE is a bundle\n"
-    "when its manifest exists (then every table is checked, the manifest too,\n"
-    "and the haoduan records against the city and card-type tables); otherwise\n"
-    "the kind comes from the extension (.area .cardtype .city .haoduan .pinyin).\n"
-    "Exit status 1 when any error (with --strict: any warning) was found.\n";
-
-const char kDumpHelp[] =
-    "usage: contactdata dump [--kind KIND] [--offset N] [--length N] FILE [-o OUT]\n"
-    "       contactdata dump [--manifest MANIFEST] BUNDLE -o DIR\n"
-    "\n"
-    "Writes a table back as its TSV source (standard output unless -o), in the\n"
-    "canonical form: build then dump gives the canonical source byte for byte.\n"
-    "A bundle becomes a source tree in DIR (area.tsv, cardtype.tsv, city.tsv,\n"
-    "haoduan/KEY.tsv, pinyin.tsv). The pinyin dump lists what the reader\n"
-    "presents, characters stored without readings left out. A table that\n"
-    "breaks its rules is dumped as the reader sees it, with a warning. Files\n"
-    "already in DIR that the bundle does not hold are left as they are.\n";
-
-const char kLookupHelp[] =
-    "usage: contactdata lookup [TABLES] NUMBER...\n"
-    "TABLES: --bundle BUNDLE [--manifest MANIFEST]   (default: %s)\n"
-    "        or --area FILE --cardtype FILE --city FILE --haoduan KEY=FILE...\n"
-    "\n"
-    "Registers the tables with the library's own InitFileHandler and looks each\n"
-    "number up with PhoneNumTool, as libDialmark's bridge does, and prints what\n"
-    "the Java side receives:\n"
-    "  seachMobileNumNative(\"13800138000\", 138) = [\"中国移动\", \"北京市\"]\n"
-    "  seachPhoneNumNative(\"010\") = \"北京市\"\n"
-    "A NUMBER is a bare number: 11 digits starting with 13 to 19 is a mobile number,\n"
-    "looked up in the haoduan table under its first three digits; 010, 020 to 029\n"
-    "or a 4-digit 0xxx is an area code. Any other NUMBER (+86 ..., 0755-1234 5678,\n"
-    "95588) is refused with a message and exit status 1: the Java kit's\n"
-    "NumberLocator reads numbers as people write them. Not found is the empty\n"
-    "string, as in Java.\n"
-    "--mobile KEY looks every NUMBER (a bare mobile number) up in table KEY;\n"
-    "--area-code looks every NUMBER (ASCII digits) up as an area code.\n";
-
-const char kPinyinHelp[] =
-    "usage: contactdata pinyin [--bundle BUNDLE [--manifest M] | --dict FILE\n"
-    "                          [--offset N] [--length N]] [--log] TEXT...\n"
-    "\n"
-    "Looks every character of TEXT up with the library's own\n"
-    "Chinese2PinyinManager, as Glyphtone.GetPinyinStr does, and prints what the\n"
-    "Java side receives, one line per character:\n"
-    "  GetPinyinStr(0x4E2D) 中 = [\"zhōng\", \"zhòng\"]\n"
-    "[\"error\"] means not in the dictionary; [null] a character stored without\n"
-    "readings. A TEXT of the form U+XXXX (or u+xxxx) is one code. A Hangul\n"
-    "syllable gives its initial consonant, as Glyphtone.GetHanyul does:\n"
-    "  GetHanyul(0xD55C) 한 = 0x314E ㅎ\n"
-    "--log shows the library's log lines on standard error. Default: the pinyin\n"
-    "table of %s\n";
-
-// Options of one subcommand: --name value, --name=value, flags.
-struct Args {
-  std::vector<std::string> positional;
-  std::multimap<std::string, std::string> options;
-  std::vector<std::string> flags;
-
-  bool Flag(const std::string& name) const {
-    for (const std::string& f : flags) {
-      if (f == name) return true;
-    }
-    return false;
-  }
-  bool Has(const std::string& name) const { return options.count(name) > 0; }
-  std::string Get(const std::string& name, const std::string& fallback = "") const {
-    auto it = options.find(name);
-    return it == options.end() ? fallback : it->second;
-  }
-  std::vector<std::string> All(const std::string& name) const {
-    std::vector<std::string> v;
-    auto range = options.equal_range(name);
-    for (auto it = range.first; it != range.second; ++it) v.push_back(it->second);
-    return v;
-  }
-};
-
-Args ParseArgs(int argc, char** argv, int start, const std::vector<std::string>& valued,
-               const std::vector<std::string>& flagNames) {
-  Args a;
-  for (int i = start; i < argc; ++i) {
-    std::string s = argv[i];
-    if (s == "--") {
-      for (++i; i < argc; ++i) a.positional.push_back(argv[i]);
-      break;
-    }
-    if (s.size() > 1 && s[0] == '-' && !(s.size() > 1 && s[1] >= '0' && s[1] <= '9')) {
-      std::string name = s, value;
-      bool inlineValue = false;
-      size_t eq = s.find('=');
-      if (s.rfind("--", 0) == 0 && eq != std::string::npos) {
-        name = s.substr(0, eq);
-        value = s.substr(eq + 1);
-        inlineValue = true;
-      }
-      bool isValued = false, isFlag = false;
-      for (const std::string& v : valued) isValued |= v == name;
-      for (const std::string& f : flagNames) isFlag |= f == name;
-      if (isValued) {
-        if (!inlineValue) {
-          if (i + 1 >= argc) throw UsageError(name + " needs a value");
-          value = argv[++i];
-        }
-        a.options.insert({name, value});
-      } else if (isFlag && !inlineValue) {
-        a.flags.push_back(name);
-      } else {
-        throw UsageError("unknown option " + s);
-      }
-      continue;
-    }
-    a.positional.push_back(s);
-  }
-  return a;
 }
 
-bool WantsHelp(int argc, char** argv) {
-  for (int i = 2; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
-  }
-  return false;
+// Options that more than one subcommand takes.
+const OptionSpec kManifestOption = {{"--manifest"}, "MANIFEST",
+                                    "the bundle's manifest (default: BUNDLE with the extension .manifest)"};
+const OptionSpec kKindOption = {{"--kind"}, "KIND", "the kind of table FILE holds (default: from its extension)"};
+const OptionSpec kOffsetOption = {{"--offset"}, "N", "where the table starts in FILE (default 0)"};
+const OptionSpec kLengthOption = {{"--length"}, "N", "its length in bytes (default: to the end of FILE)"};
+
+std::vector<OptionSpec> LayoutOptions() {
+  const PinyinLayout layout;
+  return {{{"--max-gap"}, "N",
+           "pinyin: a run of more than N codes without readings starts a new section (default " +
+               std::to_string(layout.maxGap) + ")"},
+          {{"--max-section-bytes"}, "N",
+           "pinyin: a section grows to at most N bytes unless one character alone needs more (default " +
+               std::to_string(layout.maxSectionBytes) + ", the reader's first buffer size)"}};
 }
 
-int64_t OptionNumber(const Args& a, const std::string& name, int64_t fallback, int64_t min, int64_t max) {
+const char kNumbers[] = "Numbers are decimal, or hexadecimal after 0x (010 is ten).\n";
+
+CommandSpec BuildCommand() {
+  std::string sources;
+  for (const KindInfo& k : AllKinds()) {
+    std::string name = k.name;
+    sources += "  " + name + std::string(name.size() < 10 ? 10 - name.size() : 1, ' ') + k.sourceHelp + "\n";
+  }
+  CommandSpec c{"contactdata build", {"KIND SOURCE -o OUT [OPTIONS]"},
+                "Builds one table from its UTF-8 TSV source. Sources (docs/data-tool.md):\n" + sources +
+                    "Blank lines and lines starting with # are skipped. A fault in the source is\n"
+                    "reported as FILE:LINE: message. OUT is written to a temporary file first and\n"
+                    "renamed, so no half-written output is ever left. For a pinyin source the\n"
+                    "builder picks the base code and cuts the codes into sections.\n",
+                {{{"-o", "--output"}, "OUT", "the table written"}}};
+  for (const OptionSpec& o : LayoutOptions()) c.options.push_back(o);
+  return c;
+}
+
+CommandSpec BundleCommand() {
+  std::string tree = "  ";
+  for (const KindInfo& k : AllKinds()) {
+    if (!k.keyed) tree += std::string(tree.size() > 2 ? " " : "") + "DIR/" + k.source;
+  }
+  tree += "\n";
+  for (const KindInfo& k : AllKinds()) {
+    if (k.keyed) tree += "  DIR/" + SourcePattern(k) + "   (KEY: registration key, the numbers' first 3 digits)\n";
+  }
+  CommandSpec c{"contactdata bundle", {"-o BUNDLE [OPTIONS] --sources DIR", "-o BUNDLE [OPTIONS] ITEM..."},
+                "Lays several tables back to back into one asset file and writes its\n"
+                "manifest (default: BUNDLE with its extension replaced by .manifest), one\n"
+                "line per table: kind<TAB>key<TAB>offset<TAB>length, offsets from the start\n"
+                "of the bundle. An app ships the bundle as one uncompressed asset and\n"
+                "registers each region at the asset's start offset plus the region's offset.\n"
+                "The manifest's second line, \"# bundle size=N crc32=XXXXXXXX\", names the\n"
+                "bundle, so that check and the app refuse a bundle and manifest that were\n"
+                "not written together. Both are replaced together: a run that fails or is\n"
+                "interrupted leaves the previous pair as it was.\n"
+                "\n"
+                "--sources DIR builds every table of a source tree first:\n" + tree +
+                    Wrap("ITEM names a table that is already built: " + ItemForms(", or ") +
+                         ". A second table of the " + KindNames(", ", " or ", IsSingle) + " kind, or a second " +
+                         KindNames(", ", " or ", IsKeyed) + " table under one key, is refused."),
+                {{{"-o", "--output"}, "BUNDLE", "the bundle written"},
+                 kManifestOption,
+                 {{"--sources"}, "DIR", "the source tree to build the tables from"}}};
+  for (const OptionSpec& o : LayoutOptions()) c.options.push_back(o);
+  return c;
+}
+
+CommandSpec CheckCommand() {
+  std::string extensions;
+  for (const KindInfo& k : AllKinds()) extensions += std::string(extensions.empty() ? "" : " ") + "." + k.name;
+  return {"contactdata check",
+          {"[--kind KIND] [--offset N] [--length N] [OPTIONS] FILE...", "[--manifest MANIFEST] [OPTIONS] BUNDLE..."},
+          std::string("Checks a table, or a region of a file, against every rule of its format\n"
+                      "and every producer rule, and reports each breach as\n"
+                      "  FILE: offset N (0xN): error [code]: sentence\n"
+                      "with the offset counted from the start of FILE. Duplicate keys and other\n"
+                      "legal but doubtful contents are warnings. Without --kind, FILE is a bundle\n"
+                      "when its manifest exists (then every table is checked, the manifest too,\n"
+                      "and the haoduan records against the city and card-type tables); otherwise\n"
+                      "the kind comes from the extension (") +
+              extensions + ").\nExit status 1 when any error (with --strict: any warning) was found.\n" + kNumbers,
+          {kKindOption, kOffsetOption, kLengthOption, kManifestOption,
+           {{"--all"}, "", "every finding, as it is found (default: the first 100 of each severity per table)"},
+           {{"--quiet"}, "", "the summary lines only"},
+           {{"--strict"}, "", "warnings fail too"}}};
+}
+
+CommandSpec DumpCommand() {
+  std::string tree;
+  for (const KindInfo& k : AllKinds()) tree += (tree.empty() ? "" : ", ") + SourcePattern(k);
+  return {"contactdata dump",
+          {"[--kind KIND] [--offset N] [--length N] FILE [-o OUT]", "[--manifest MANIFEST] BUNDLE -o DIR"},
+          Wrap("Writes a table back as its TSV source (standard output unless -o), in the canonical form: build "
+               "then dump gives the canonical source byte for byte. A bundle becomes a source tree in DIR (" +
+                   tree +
+                   "). The pinyin dump lists what the reader presents, characters stored without readings left "
+                   "out. A table that breaks its rules is dumped as the reader sees it, with a warning. Files "
+                   "already in DIR that the bundle does not hold are left as they are.") +
+              kNumbers,
+          {kKindOption, kOffsetOption, kLengthOption, kManifestOption,
+           {{"-o", "--output"}, "OUT", "the source written (a bundle: the folder of its source tree)"}}};
+}
+
+CommandSpec LookupCommand() {
+  return {"contactdata lookup",
+          {"[--bundle BUNDLE [--manifest MANIFEST]] NUMBER...",
+           "--area FILE --cardtype FILE --city FILE --haoduan KEY=FILE... NUMBER..."},
+          "Registers the tables with the library's own InitFileHandler and looks each\n"
+          "number up with PhoneNumTool, as libDialmark's bridge does, and prints what\n"
+          "the Java side receives:\n"
+          "  seachMobileNumNative(\"13800138000\", 138) = [\"中国移动\", \"北京市\"]\n"
+          "  seachPhoneNumNative(\"010\") = \"北京市\"\n"
+          "A NUMBER is a bare number: 11 digits starting with 13 to 19 is a mobile number,\n"
+          "looked up in the haoduan table under its first three digits; 010, 020 to 029\n"
+          "or a 4-digit 0xxx is an area code. Any other NUMBER (+86 ..., 0755-1234 5678,\n"
+          "95588) is refused with a message and exit status 1: the Java kit's\n"
+          "NumberLocator reads numbers as people write them. Not found is the empty\n"
+          "string, as in Java.\n",
+          {{{"--bundle"}, "BUNDLE", "(default: " + DefaultBundle() + ") the tables of this bundle"},
+           kManifestOption,
+           {{"--area"}, "FILE", "the area table"},
+           {{"--cardtype"}, "FILE", "the card-type table"},
+           {{"--city"}, "FILE", "the city table"},
+           {{"--haoduan"}, "KEY=FILE", "a haoduan table and its key; once per table", true},
+           {{"--mobile"}, "KEY", "every NUMBER (a bare mobile number) looked up in table KEY"},
+           {{"--area-code"}, "", "every NUMBER (ASCII digits) looked up as an area code"}}};
+}
+
+CommandSpec PinyinCommand() {
+  return {"contactdata pinyin",
+          {"[--bundle BUNDLE [--manifest M] | --dict FILE [--offset N] [--length N]] [--log] TEXT..."},
+          "Looks every character of TEXT up with the library's own\n"
+          "Chinese2PinyinManager, as Glyphtone.GetPinyinStr does, and prints what the\n"
+          "Java side receives, one line per character:\n"
+          "  GetPinyinStr(0x4E2D) 中 = [\"zhōng\", \"zhòng\"]\n"
+          "[\"error\"] means not in the dictionary; [null] a character stored without\n"
+          "readings. A TEXT of the form U+XXXX (or u+xxxx) is one code. A Hangul\n"
+          "syllable gives its initial consonant, as Glyphtone.GetHanyul does:\n"
+          "  GetHanyul(0xD55C) 한 = 0x314E ㅎ\n",
+          {{{"--bundle"}, "BUNDLE", "(default: " + DefaultBundle() + ") the pinyin table of this bundle"},
+           kManifestOption,
+           {{"--dict"}, "FILE", "a dictionary file instead"},
+           kOffsetOption,
+           kLengthOption,
+           {{"--log"}, "", "the library's log lines on standard error"}}};
+}
+
+// The parsed options of a subcommand; its help printed instead when asked for.
+bool Parse(const CommandSpec& command, int argc, char** argv, ParsedArgs* args) {
+  return ParseOrHelp(command, argc, argv, 2, args);
+}
+
+int64_t OptionNumber(const ParsedArgs& a, const std::string& name, int64_t fallback, int64_t min, int64_t max) {
   if (!a.Has(name)) return fallback;
   std::string v = a.Get(name);
   int64_t n = 0;
@@ -252,12 +239,12 @@ int64_t OptionNumber(const Args& a, const std::string& name, int64_t fallback, i
 TableKind KindArg(const std::string& name) {
   TableKind kind;
   if (!ParseTableKind(name, &kind)) {
-    throw UsageError("unknown kind \"" + name + "\" (area, cardtype, city, haoduan or pinyin)");
+    throw UsageError("unknown kind \"" + name + "\" (" + KindNames(", ", " or ") + ")");
   }
   return kind;
 }
 
-PinyinLayout LayoutArgs(const Args& a) {
+PinyinLayout LayoutArgs(const ParsedArgs& a) {
   PinyinLayout layout;
   layout.maxGap = static_cast<int>(OptionNumber(a, "--max-gap", layout.maxGap, 0, 65535));
   layout.maxSectionBytes =
@@ -272,42 +259,45 @@ bool KindFromExtension(const std::string& path, TableKind* kind) {
 }
 
 int CmdBuild(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) return std::fputs(kBuildHelp, stdout), 0;
-  Args a = ParseArgs(argc, argv, 2, {"-o", "--output", "--max-gap", "--max-section-bytes"}, {});
-  if (a.positional.size() != 2) throw UsageError("build needs KIND and SOURCE (contactdata build --help)");
-  std::string out = a.Get("-o", a.Get("--output"));
+  ParsedArgs a;
+  if (!Parse(BuildCommand(), argc, argv, &a)) return 0;
+  if (a.operands.size() != 2) throw UsageError("build needs KIND and SOURCE (contactdata build --help)");
+  std::string out = a.Get("-o");
   if (out.empty()) throw UsageError("build needs -o OUT");
-  TableKind kind = KindArg(a.positional[0]);
-  Bytes data = BuildTable(kind, a.positional[1], LayoutArgs(a));
+  TableKind kind = KindArg(a.operands[0]);
+  Bytes data = BuildTable(kind, a.operands[1], LayoutArgs(a));
   MakeParentDirs(out);
   WriteFileAtomic(out, data);
   return 0;
 }
 
 int CmdBundle(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) return std::fputs(kBundleHelp, stdout), 0;
-  Args a = ParseArgs(argc, argv, 2, {"-o", "--output", "--manifest", "--sources", "--max-gap", "--max-section-bytes"}, {});
-  std::string out = a.Get("-o", a.Get("--output"));
+  ParsedArgs a;
+  if (!Parse(BundleCommand(), argc, argv, &a)) return 0;
+  std::string out = a.Get("-o");
   if (out.empty()) throw UsageError("bundle needs -o BUNDLE");
   std::string manifest = a.Get("--manifest", DefaultManifestPath(out));
   std::vector<BundleItem> items;
   if (a.Has("--sources")) {
-    if (!a.positional.empty()) throw UsageError("bundle takes either --sources DIR or ITEMs, not both");
+    if (!a.operands.empty()) throw UsageError("bundle takes either --sources DIR or ITEMs, not both");
     items = BuildSourceTree(a.Get("--sources"), LayoutArgs(a));
   } else {
-    if (a.positional.empty()) throw UsageError("bundle needs --sources DIR or ITEMs (contactdata bundle --help)");
-    for (const std::string& item : a.positional) {
+    if (a.operands.empty()) throw UsageError("bundle needs --sources DIR or ITEMs (contactdata bundle --help)");
+    for (const std::string& item : a.operands) {
       size_t eq = item.find('=');
-      if (eq == std::string::npos) throw UsageError("ITEM " + item + ": expected KIND=FILE or haoduan:KEY=FILE");
+      if (eq == std::string::npos) throw UsageError("ITEM " + item + ": expected " + ItemForms(" or "));
       std::string head = item.substr(0, eq);
       BundleItem b;
       size_t colon = head.find(':');
       b.kind = KindArg(head.substr(0, colon));
       if (colon != std::string::npos) {
-        if (b.kind != TableKind::kHaoduan) throw UsageError("ITEM " + item + ": only haoduan tables take a key");
+        if (!Describe(b.kind).keyed) {
+          throw UsageError("ITEM " + item + ": only " + KindNames(", ", " and ", IsKeyed) + " tables take a key");
+        }
         b.key = static_cast<int32_t>(ParseDecimal(item, 0, head.substr(colon + 1), INT32_MIN, INT32_MAX, "key"));
-      } else if (b.kind == TableKind::kHaoduan) {
-        throw UsageError("ITEM " + item + ": a haoduan table needs its key: haoduan:KEY=FILE");
+      } else if (Describe(b.kind).keyed) {
+        throw UsageError("ITEM " + item + ": a " + TableKindName(b.kind) + " table needs its key: " +
+                         TableKindName(b.kind) + ":KEY=FILE");
       }
       std::string path = item.substr(eq + 1);
       std::string content = ReadWholeFile(path);
@@ -324,14 +314,14 @@ int CmdBundle(int argc, char** argv) {
 }
 
 int CmdCheck(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) return std::fputs(kCheckHelp, stdout), 0;
-  Args a = ParseArgs(argc, argv, 2, {"--kind", "--offset", "--length", "--manifest"}, {"--all", "--quiet", "--strict"});
-  if (a.positional.empty()) throw UsageError("check needs a FILE (contactdata check --help)");
+  ParsedArgs a;
+  if (!Parse(CheckCommand(), argc, argv, &a)) return 0;
+  if (a.operands.empty()) throw UsageError("check needs a FILE (contactdata check --help)");
   CheckOptions options;
-  options.limit = a.Flag("--all") ? 0 : 100;
-  options.quiet = a.Flag("--quiet");
+  options.limit = a.Has("--all") ? 0 : 100;
+  options.quiet = a.Has("--quiet");
   int errors = 0, warnings = 0;
-  for (const std::string& file : a.positional) {
+  for (const std::string& file : a.operands) {
     std::string manifest = a.Get("--manifest", DefaultManifestPath(file));
     TableKind kind;
     bool haveKind = a.Has("--kind");
@@ -355,16 +345,16 @@ int CmdCheck(int argc, char** argv) {
     errors += report.errors;
     warnings += report.warnings;
   }
-  if (errors > 0 || (a.Flag("--strict") && warnings > 0)) return kExitBreach;
+  if (errors > 0 || (a.Has("--strict") && warnings > 0)) return kExitBreach;
   return 0;
 }
 
 int CmdDump(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) return std::fputs(kDumpHelp, stdout), 0;
-  Args a = ParseArgs(argc, argv, 2, {"--kind", "--offset", "--length", "--manifest", "-o", "--output"}, {});
-  if (a.positional.size() != 1) throw UsageError("dump needs one FILE (contactdata dump --help)");
-  const std::string file = a.positional[0];
-  const std::string out = a.Get("-o", a.Get("--output"));
+  ParsedArgs a;
+  if (!Parse(DumpCommand(), argc, argv, &a)) return 0;
+  if (a.operands.size() != 1) throw UsageError("dump needs one FILE (contactdata dump --help)");
+  const std::string file = a.operands[0];
+  const std::string out = a.Get("-o");
   std::string manifest = a.Get("--manifest", DefaultManifestPath(file));
   TableKind kind;
   bool haveKind = a.Has("--kind");
@@ -397,7 +387,7 @@ int CmdDump(int argc, char** argv) {
   return 0;
 }
 
-std::vector<TableRef> BundleTables(const Args& a) {
+std::vector<TableRef> BundleTables(const ParsedArgs& a) {
   std::string bundle = a.Get("--bundle", DefaultBundle());
   std::string manifest = a.Get("--manifest", DefaultManifestPath(bundle));
   if (!PathExists(bundle)) {
@@ -407,10 +397,9 @@ std::vector<TableRef> BundleTables(const Args& a) {
 }
 
 int CmdLookup(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) return std::printf(kLookupHelp, DefaultBundle().c_str()), 0;
-  Args a = ParseArgs(argc, argv, 2, {"--bundle", "--manifest", "--area", "--cardtype", "--city", "--haoduan", "--mobile"},
-                     {"--area-code"});
-  if (a.positional.empty()) throw UsageError("lookup needs a NUMBER (contactdata lookup --help)");
+  ParsedArgs a;
+  if (!Parse(LookupCommand(), argc, argv, &a)) return 0;
+  if (a.operands.empty()) throw UsageError("lookup needs a NUMBER (contactdata lookup --help)");
   std::vector<TableRef> tables;
   bool separate = a.Has("--area") || a.Has("--cardtype") || a.Has("--city") || a.Has("--haoduan");
   if (separate) {
@@ -429,9 +418,9 @@ int CmdLookup(int argc, char** argv) {
   }
   NumberTables numbers(tables);
   const LookupMode mode =
-      a.Has("--mobile") ? LookupMode::kMobile : a.Flag("--area-code") ? LookupMode::kAreaCode : LookupMode::kAuto;
+      a.Has("--mobile") ? LookupMode::kMobile : a.Has("--area-code") ? LookupMode::kAreaCode : LookupMode::kAuto;
   int status = 0;
-  for (const std::string& number : a.positional) {
+  for (const std::string& number : a.operands) {
     std::string refusal = LookupRefusal(number, mode);
     if (!refusal.empty()) {
       std::fprintf(stderr, "contactdata lookup: %s\n", refusal.c_str());
@@ -446,7 +435,7 @@ int CmdLookup(int argc, char** argv) {
                      key, number.c_str());
       }
       line = numbers.LookupMobile(number, key);
-    } else if (a.Flag("--area-code")) {
+    } else if (a.Has("--area-code")) {
       line = numbers.LookupArea(number);
     } else {
       line = numbers.Lookup(number);
@@ -471,9 +460,9 @@ std::string CodeLine(const PinyinTable& table, int32_t code) {
 }
 
 int CmdPinyin(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) return std::printf(kPinyinHelp, DefaultBundle().c_str()), 0;
-  Args a = ParseArgs(argc, argv, 2, {"--bundle", "--manifest", "--dict", "--offset", "--length"}, {"--log"});
-  if (a.positional.empty()) throw UsageError("pinyin needs a TEXT (contactdata pinyin --help)");
+  ParsedArgs a;
+  if (!Parse(PinyinCommand(), argc, argv, &a)) return 0;
+  if (a.operands.empty()) throw UsageError("pinyin needs a TEXT (contactdata pinyin --help)");
   TableRef dict;
   if (a.Has("--dict")) {
     dict = {TableKind::kPinyin, 0, a.Get("--dict"), OptionNumber(a, "--offset", 0, 0, INT32_MAX),
@@ -489,12 +478,12 @@ int CmdPinyin(int argc, char** argv) {
     }
     if (!found) throw ToolError("the bundle holds no pinyin dictionary");
   }
-  PinyinTable table(dict, a.Flag("--log"));
+  PinyinTable table(dict, a.Has("--log"));
   if (!table.accepted()) {
     std::fprintf(stderr, "contactdata: %s: the library rejects this dictionary (contactdata check tells why)\n",
                  dict.path.c_str());
   }
-  for (const std::string& text : a.positional) {
+  for (const std::string& text : a.operands) {
     if (text.size() > 2 && (text[0] == 'U' || text[0] == 'u') && text[1] == '+') {
       std::printf("%s\n", CodeLine(table, ParseCodeArg(text)).c_str());
       continue;
@@ -518,24 +507,18 @@ int main(int argc, char** argv) {
   if (argc > 0) gArgv0 = argv[0];
   if (argc < 2 || std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0 ||
       std::strcmp(argv[1], "-h") == 0) {
-    std::fputs(kMainHelp, argc < 2 ? stderr : stdout);
+    std::fputs(MainHelp().c_str(), argc < 2 ? stderr : stdout);
     return argc < 2 ? kExitUsage : 0;
   }
   const std::string cmd = argv[1];
-  try {
+  return RunMain("contactdata " + cmd, [&]() {
     if (cmd == "build") return CmdBuild(argc, argv);
     if (cmd == "bundle") return CmdBundle(argc, argv);
     if (cmd == "check") return CmdCheck(argc, argv);
     if (cmd == "dump") return CmdDump(argc, argv);
     if (cmd == "lookup") return CmdLookup(argc, argv);
     if (cmd == "pinyin") return CmdPinyin(argc, argv);
-    std::fprintf(stderr, "contactdata: unknown subcommand \"%s\"\n\n%s", cmd.c_str(), kMainHelp);
+    std::fprintf(stderr, "contactdata: unknown subcommand \"%s\"\n\n%s", cmd.c_str(), MainHelp().c_str());
     return kExitUsage;
-  } catch (const UsageError& e) {
-    std::fprintf(stderr, "contactdata %s: %s\n", cmd.c_str(), e.what());
-    return kExitUsage;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "contactdata %s: %s\n", cmd.c_str(), e.what());
-    return kExitFailure;
-  }
+  });
 }

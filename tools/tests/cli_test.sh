@@ -20,6 +20,10 @@ done
 expect_status 2 "unknown subcommand" "$tool" frobnicate
 expect_status 2 "unknown kind" "$tool" build nosuchkind "$src/area.tsv" -o "$work/x"
 expect_status 2 "unknown option" "$tool" check --bogus "$src/area.tsv"
+expect_status 2 "an option of one value given twice" "$tool" build area "$src/area.tsv" -o "$work/first.area" -o "$work/second.area"
+expect_grep "both values named" "-o is given twice ($work/first.area, then $work/second.area)" "$work/last.err"
+if [ -e "$work/first.area" ] || [ -e "$work/second.area" ]; then fail "a refused command line wrote an output"; else
+  pass "a refused command line writes nothing"; fi
 
 # Round trips: source -> build -> dump -> the same source, every kind.
 for kind in area cardtype city; do

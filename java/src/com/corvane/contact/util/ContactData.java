@@ -6,17 +6,27 @@ import java.io.BufferedReader;
 import java.io.FileDescriptor;
 import java.io.FileInputStream;
 import java.io.IOException;
+import java.io.RandomAccessFile;
 import java.io.Reader;
+import java.lang.reflect.Field;
+import java.lang.reflect.Method;
 import java.nio.ByteBuffer;
 import java.nio.channels.FileChannel;
 import java.util.ArrayList;
+import java.util.Collections;
+import java.util.HashMap;
+import java.util.HashSet;
 import java.util.List;
 import java.util.Locale;
+import java.util.Map;
+import java.util.Set;
+import java.util.concurrent.locks.ReentrantReadWriteLock;
 import java.util.zip.CRC32;
 
 /**
  * Registers the tables of a data bundle, as the data tool writes it (one
- * file, {@code contactdata.bin}, and its manifest), with both libraries.
+ * file, {@code contactdata.bin}, and its manifest), with both libraries and
+ * the kit, and holds the registered data for each kit call.
  *
  * <pre>
  * try (AssetFileDescriptor afd = assets.openFd("contactdata.bin");
@@ -28,29 +38,71 @@ import java.util.zip.CRC32;
  * The manifest has one line per table, {@code kind<TAB>key<TAB>offset<TAB>length},
  * offsets from the start of the bundle; lines starting with "#" are comments,
  * except {@code # bundle size=N crc32=XXXXXXXX}: when present, the bundle's
- * bytes are checked against it before anything is registered. Kinds are
- * area, cardtype, city, haoduan (under its key) and pinyin; a kind this
- * class does not know is refused, since the manifest and this class ship
- * together and a table that would silently go missing is worse than a
- * start-up failure.
+ * bytes are checked against it before anything is registered. The kinds are
+ * those of {@link TableKind}; a kind this class does not know is refused,
+ * since the manifest and this class ship together and a table that would
+ * silently go missing is worse than a start-up failure.
  *
- * <p>The libraries duplicate the descriptor: the caller may close its own
- * afterwards. This class never closes it and never moves its file position
- * (the check reads positionally).
+ * <h2>Lifecycle</h2>
+ * <ul>
+ *   <li><b>State.</b> {@link #isRegistered()} says whether data is registered;
+ *       {@link #generation()} changes on every successful registration, so
+ *       that keys made on other data (sort keys, search keys) can be told apart.
+ *   <li><b>No answer without data.</b> Before the first registration and after
+ *       {@link #release()}, every kit call that needs the data
+ *       ({@code NumberLocator.locate}, {@code PinyinNames.toPinyin},
+ *       {@code indexLetter}, {@code sortKey}, {@code searchKey}) throws
+ *       {@code IllegalStateException} naming {@code ContactData.register};
+ *       when a native library could not be loaded, the exception names the
+ *       library and where it was looked for, on every call. The raw classes
+ *       {@code Dialmark} and {@code Glyphtone} keep their own behaviour.
+ *   <li><b>One registration per call.</b> Each kit call holds the registered
+ *       data from start to end ({@link #hold()}): it answers wholly from the
+ *       registration that was current when it started, however many native
+ *       calls it makes. {@code register} while registered swaps everything at
+ *       once: it reads and checks the new bundle first, then waits for the
+ *       calls in progress, replaces the tables and lets the waiting calls go
+ *       on with the new data. A call concurrent with {@code release} answers
+ *       from the data or throws as above.
+ *   <li><b>A refused registration keeps the old data.</b> Whatever refuses a
+ *       registration (a malformed manifest, a mismatched identity, a table a
+ *       library refuses, an I/O error), the registration before it goes on
+ *       answering as before.
+ *   <li><b>Threads.</b> Any thread may call the kit at any time, and
+ *       {@code register} and {@code release} may come from any thread; they
+ *       must not be called while the same thread holds the data.
+ * </ul>
+ *
+ * <p>The caller's descriptor is never closed, its file position never moved,
+ * and no stream stays attached to it: where the system allows, the kit opens
+ * the file again for itself ({@code /proc/self/fd}), reads and registers
+ * through that, and keeps it while the data is registered (so that a refused
+ * registration can put the earlier one back). The caller may close its own
+ * descriptor as soon as {@code register} returns. A thread's interrupt
+ * status neither disturbs {@code register} nor is cleared by it.
  */
 public final class ContactData {
     private static final String IDENTITY = "# bundle ";
+    private static final String NOTHING_REGISTERED =
+            "no contact data registered: call ContactData.register first (and again after ContactData.release)";
+
+    /** Readers: the kit's calls, for the whole call. Writer: the swap of the natives' tables. */
+    private static final ReentrantReadWriteLock LOCK = new ReentrantReadWriteLock();
+    /** The current registration, null when none; changed only under the write lock. */
+    private static volatile Data current;
+    /** The last generation handed out; under the class monitor (register). */
+    private static long generations;
 
     private ContactData() {}
 
     private static final class Table {
         final int line;
-        final String kind;
+        final TableKind kind;
         final int key;
         final long offset;
         final long length;
 
-        Table(int line, String kind, int key, long offset, long length) {
+        Table(int line, TableKind kind, int key, long offset, long length) {
             this.line = line;
             this.kind = kind;
             this.key = key;
@@ -58,79 +110,321 @@ public final class ContactData {
             this.length = length;
         }
 
+        /** Where the table goes among the registration's tables: its kind, and its key if the kind is keyed. */
+        long slot() {
+            return ContactData.slot(kind, kind.keyed() ? key : 0);
+        }
+
         String name() {
-            return "the " + kind + (kind.equals("haoduan") ? " table " + key : " table") + " (manifest line " + line + ")";
+            return "the " + kind.manifestName() + (kind.keyed() ? " table " + key : " table")
+                    + " (manifest line " + line + ")";
+        }
+    }
+
+    /**
+     * One successful registration: what a kit call answers from while it
+     * holds it. Got from {@link #hold()}, and closed exactly once by the
+     * thread that got it, best by try-with-resources:
+     *
+     * <pre>
+     * try (ContactData.Data data = ContactData.hold()) {
+     *     ... native calls and data.table(...) all answer from this registration
+     * }
+     * </pre>
+     *
+     * An app may hold the data itself across many kit calls (to sort a whole
+     * contact list on one registration, say); {@code register} and
+     * {@code release} wait meanwhile.
+     */
+    public static final class Data implements AutoCloseable {
+        private final long generation;
+        private final List<Table> tables;
+        private final long start;
+        /** What the natives were given: the kit's own descriptor, or the caller's where none could be had. */
+        private final FileDescriptor fd;
+        /** The kit's own reading of the file; null when it reads the caller's descriptor. */
+        private final RandomAccessFile own;
+        /** Parsed tables of the kinds read in Java, by kind and key. */
+        private final Map<Long, Object> parsed;
+
+        Data(long generation, List<Table> tables, long start, FileDescriptor fd, RandomAccessFile own,
+                Map<Long, Object> parsed) {
+            this.generation = generation;
+            this.tables = tables;
+            this.start = start;
+            this.fd = fd;
+            this.own = own;
+            this.parsed = parsed;
+        }
+
+        /** The registration's {@link ContactData#generation()}. */
+        public long generation() {
+            return generation;
+        }
+
+        /**
+         * The parsed table of a kind read in Java (see {@link TableKind.Parser}),
+         * or null when the bundle has none of that kind.
+         *
+         * @throws ClassCastException when the kind's parser made no {@code type}
+         */
+        public <T> T table(TableKind kind, Class<T> type) {
+            return table(kind, 0, type);
+        }
+
+        /** The parsed table of a keyed kind read in Java, under its key; null when there is none. */
+        public <T> T table(TableKind kind, int key, Class<T> type) {
+            return type.cast(parsed.get(slot(kind, key)));
+        }
+
+        /** Lets the registration go: {@code register} and {@code release} may go on once every holder did. */
+        @Override
+        public void close() {
+            LOCK.readLock().unlock();
+        }
+    }
+
+    private static long slot(TableKind kind, int key) {
+        return (long) kind.ordinal() << 32 | (key & 0xFFFFFFFFL);
+    }
+
+    /**
+     * Holds the registered data until {@link Data#close()}: every kit entry
+     * point does so for its whole call, so that it answers wholly from one
+     * registration. Waits while a registration is being swapped in.
+     *
+     * @throws IllegalStateException when nothing is registered (naming
+     *     {@code ContactData.register}), or a native library could not be
+     *     loaded (naming it and where it was looked for)
+     */
+    public static Data hold() {
+        ReentrantReadWriteLock.ReadLock read = LOCK.readLock();
+        read.lock();
+        Data data = current;
+        if (data == null) {
+            read.unlock();
+            String missing = Libraries.PROBLEM;
+            throw new IllegalStateException(missing != null ? missing : NOTHING_REGISTERED);
+        }
+        return data;
+    }
+
+    /** Whether data is registered: kit calls answer instead of throwing. */
+    public static boolean isRegistered() {
+        return current != null;
+    }
+
+    /**
+     * A number that changes on every successful registration (never the
+     * same twice in a process); 0 while nothing is registered. Keys an app
+     * cached (sort keys, search keys) are from the data of their generation.
+     */
+    public static long generation() {
+        Data data = current;
+        return data == null ? 0 : data.generation;
+    }
+
+    /**
+     * Whether the natives could be loaded: the first use of Dialmark or
+     * Glyphtone loads its library, and a failure there would be an
+     * UnsatisfiedLinkError once and NoClassDefFoundError ever after. Tried
+     * once, here, and the cause kept for every kit call's exception.
+     */
+    private static final class Libraries {
+        static final String PROBLEM = load();
+
+        private static String load() {
+            StringBuilder problems = new StringBuilder();
+            for (String name : new String[] {"Dialmark", "Glyphtone"}) {
+                String cls = name.equals("Dialmark") ? "com.corvane.contact.util.phonenuminfo.Dialmark"
+                        : "com.corvane.contact.util.pinyinlib.Glyphtone";
+                try {
+                    Class.forName(cls, true, ContactData.class.getClassLoader());
+                } catch (LinkageError | ClassNotFoundException e) {
+                    if (problems.length() > 0) problems.append("; ");
+                    problems.append("the native library ").append(System.mapLibraryName(name))
+                            .append(" could not be loaded (looked for in java.library.path=")
+                            .append(System.getProperty("java.library.path")).append("): ").append(e);
+                }
+            }
+            return problems.length() == 0 ? null : problems.toString();
+        }
+
+        static void require() {
+            if (PROBLEM != null) throw new IllegalStateException(PROBLEM);
         }
     }
 
     /**
      * Registers every table of the bundle that starts at byte {@code start}
-     * of {@code fd}, replacing whatever both libraries held. The manifest is
-     * read whole and the bundle checked first: a malformed line, a manifest
-     * without any table or a bundle that does not match its identity line
-     * changes nothing. Then both
-     * libraries are released and the tables registered in manifest order; a
-     * table a library refuses leaves nothing registered at all.
+     * of {@code fd}, replacing whatever was registered. The manifest is read
+     * whole, every table checked against what the libraries take, the bundle
+     * checked against its identity line and the tables read in Java read and
+     * parsed, all before anything registered changes. Then the calls in
+     * progress are waited for and the tables swapped at once. Whatever fails
+     * (here or a table a library refuses), the data registered before goes
+     * on answering.
      *
      * @throws IOException naming the manifest line that is malformed, the
      *     table that was refused, or the mismatch between the bundle and its
      *     identity line; or saying that the manifest lists no table
+     * @throws IllegalStateException when a native library could not be
+     *     loaded, or the calling thread holds the data ({@link #hold()})
      */
     public static synchronized void register(FileDescriptor fd, long start, Reader manifest) throws IOException {
+        Libraries.require();
+        if (LOCK.getReadHoldCount() > 0) {
+            throw new IllegalStateException("ContactData.register called while this thread holds the data");
+        }
         if (fd == null || !fd.valid()) throw new IOException("no open file descriptor");
         if (start < 0) throw new IOException("negative start offset " + start);
         if (manifest == null) throw new IOException("no manifest");
         long[] identity = new long[2];
         List<Table> tables = readManifest(manifest, identity);
-        long size = identity[0];
-        if (size >= 0) {
-            for (Table t : tables) {
-                if (t.offset + t.length > size) {
-                    throw new IOException(t.name() + " lies outside the bundle's " + size + " bytes");
-                }
-            }
-            verify(fd, start, size, identity[1]);
-        }
-        release();
-        boolean done = false;
+        checkTables(tables, start, identity[0]);
+        RandomAccessFile own = OwnFile.open(fd);
+        Data next;
         try {
-            for (Table t : tables) registerTable(fd, start, t);
-            done = true;
-        } finally {
-            if (!done) release();
+            if (identity[0] >= 0) verify(fd, own, start, identity[0], identity[1]);
+            Map<Long, Object> parsed = new HashMap<>();
+            for (Table t : tables) {
+                if (t.kind.library() == TableKind.Library.JAVA) parsed.put(t.slot(), parse(fd, own, start, t));
+            }
+            next = new Data(generations + 1, Collections.unmodifiableList(tables), start,
+                    own != null ? own.getFD() : fd, own, parsed);
+        } catch (IOException | RuntimeException e) {
+            closeQuietly(own);
+            throw e;
         }
+        swap(next);
+        generations++;
     }
 
-    /** Releases every table of both libraries; harmless when none is registered. */
+    /**
+     * Releases every table of both libraries and of the kit, once the calls
+     * in progress are done; harmless when none is registered. Kit calls
+     * throw afterwards until the next {@link #register}.
+     */
     public static synchronized void release() {
+        if (LOCK.getReadHoldCount() > 0) {
+            throw new IllegalStateException("ContactData.release called while this thread holds the data");
+        }
+        Data old;
+        LOCK.writeLock().lock();
+        try {
+            old = current;
+            current = null;
+            releaseNatives();
+        } finally {
+            LOCK.writeLock().unlock();
+        }
+        if (old != null) closeQuietly(old.own);
+    }
+
+    private static void releaseNatives() {
+        if (Libraries.PROBLEM != null) return;  // nothing could have been registered
         Dialmark.ReleaseNative();
         Glyphtone.Release();
     }
 
-    private static void registerTable(FileDescriptor fd, long start, Table t) throws IOException {
-        long at = start + t.offset;
-        int result;
-        switch (t.kind) {
-            case "area":
-                result = Dialmark.initFileHandlerNative(Dialmark.KIND_AREA, fd, at, t.length, 0);
-                break;
-            case "cardtype":
-                result = Dialmark.initFileHandlerNative(Dialmark.KIND_CARDTYPE, fd, at, t.length, 0);
-                break;
-            case "city":
-                result = Dialmark.initFileHandlerNative(Dialmark.KIND_CITY, fd, at, t.length, 0);
-                break;
-            case "haoduan":
-                result = Dialmark.initFileHandlerNative(Dialmark.KIND_HAODUAN, fd, at, t.length, t.key);
-                break;
-            default:  // pinyin: the manifest reader lets no other kind through
-                if (at > Integer.MAX_VALUE || t.length > Integer.MAX_VALUE) {
-                    throw new IOException(t.name() + " lies beyond 2 GiB, which InitLib cannot address");
+    /**
+     * Puts {@code next} in place of the current registration, under the
+     * write lock: no kit call sees the natives between the two. Should a
+     * library refuse one of next's tables, the current registration is
+     * registered again from its own descriptor and the refusal thrown.
+     */
+    private static void swap(Data next) throws IOException {
+        Data old;
+        LOCK.writeLock().lock();
+        try {
+            old = current;
+            releaseNatives();
+            String refused = registerNatives(next);
+            if (refused != null) {
+                releaseNatives();
+                closeQuietly(next.own);
+                if (old != null && (!old.fd.valid() || registerNatives(old) != null)) {
+                    // The earlier data cannot be read any more (the caller closed the one descriptor there was).
+                    releaseNatives();
+                    current = null;
+                    closeQuietly(old.own);
+                    throw new IOException(refused + "; the data registered before could not be registered again,"
+                            + " so nothing is registered");
                 }
-                result = Glyphtone.InitLib(fd, (int) at, (int) t.length);
-                break;
+                throw new IOException(refused);
+            }
+            current = next;
+        } finally {
+            LOCK.writeLock().unlock();
         }
-        if (result != 0) throw new IOException(t.name() + " was refused: " + result);
+        if (old != null) closeQuietly(old.own);
+    }
+
+    /** Registers every native table of {@code d}; the refusal of the first table refused, or null. */
+    private static String registerNatives(Data d) {
+        for (Table t : d.tables) {
+            long at = d.start + t.offset;
+            int result;
+            switch (t.kind.library()) {
+                case DIALMARK:
+                    result = Dialmark.initFileHandlerNative(t.kind.dialmarkKind(), d.fd, at, t.length, t.key);
+                    break;
+                case GLYPHTONE:
+                    result = Glyphtone.InitLib(d.fd, (int) at, (int) t.length);  // checkTables: in the int range
+                    break;
+                default:  // read in Java, parsed already
+                    continue;
+            }
+            if (result != 0) return t.name() + " was refused: " + result;
+        }
+        return null;
+    }
+
+    /**
+     * What the libraries would refuse once the old data is released, refused
+     * before: a kind or key twice, a region beyond what its library can
+     * address, a sum past the long range, a table outside the bundle.
+     */
+    private static void checkTables(List<Table> tables, long start, long size) throws IOException {
+        Set<Long> seen = new HashSet<>();
+        for (Table t : tables) {
+            if (!seen.add(t.slot())) throw new IOException(t.name() + " is named twice");
+            if (t.offset + t.length > Long.MAX_VALUE - start) {
+                throw new IOException(t.name() + " ends past 2^63 - 1 bytes once the start " + start + " is added");
+            }
+            if (size >= 0 && t.offset + t.length > size) {
+                throw new IOException(t.name() + " lies outside the bundle's " + size + " bytes");
+            }
+            long at = start + t.offset;
+            switch (t.kind.library()) {
+                case DIALMARK:
+                case GLYPHTONE:
+                    if (at > Integer.MAX_VALUE || t.length > Integer.MAX_VALUE) {
+                        throw new IOException(t.name() + " lies beyond 2 GiB, which the library cannot address");
+                    }
+                    break;
+                default:
+                    if (t.length > t.kind.maxBytes()) {
+                        throw new IOException(t.name() + " has " + t.length + " bytes, more than the "
+                                + t.kind.maxBytes() + " its kind may have");
+                    }
+                    break;
+            }
+        }
+    }
+
+    private static Object parse(FileDescriptor fd, RandomAccessFile own, long start, Table t) throws IOException {
+        byte[] bytes = new byte[(int) t.length];  // checkTables: at most maxBytes
+        Region region = new Region(fd, own);
+        region.readFully(start + t.offset, bytes, bytes.length, t.name());
+        Object table;
+        try {
+            table = t.kind.parser().parse(bytes);
+        } catch (IOException e) {
+            throw new IOException(t.name() + ": " + e.getMessage(), e);
+        }
+        if (table == null) throw new IOException(t.name() + ": its parser made nothing of it");
+        return table;
     }
 
     private static List<Table> readManifest(Reader reader, long[] identity) throws IOException {
@@ -159,8 +453,8 @@ public final class ContactData {
         String bad = null;
         if (f.length != 4) {
             bad = "expected kind<TAB>key<TAB>offset<TAB>length";
-        } else if (!isKnownKind(f[0])) {
-            bad = "unknown kind \"" + f[0] + "\" (area, cardtype, city, haoduan or pinyin)";
+        } else if (TableKind.forManifestName(f[0]) == null) {
+            bad = "unknown kind \"" + f[0] + "\" (" + TableKind.manifestNames() + ")";
         } else {
             long key = decimal(f[1], true);
             long offset = decimal(f[2], false);
@@ -170,19 +464,10 @@ public final class ContactData {
             } else if (offset < 0 || length < 0 || offset > Long.MAX_VALUE - length) {
                 bad = "the offset and length must be decimal numbers, at most 2^63 - 1 together";
             } else {
-                return new Table(number, f[0], (int) key, offset, length);
+                return new Table(number, TableKind.forManifestName(f[0]), (int) key, offset, length);
             }
         }
         throw new IOException("manifest line " + number + ": " + bad + ": " + line);
-    }
-
-    private static boolean isKnownKind(String kind) {
-        switch (kind) {
-            case "area": case "cardtype": case "city": case "haoduan": case "pinyin":
-                return true;
-            default:
-                return false;
-        }
     }
 
     /** A plain decimal (a leading '-' only where allowed), or Long.MIN_VALUE for anything else. */
@@ -216,32 +501,151 @@ public final class ContactData {
         return true;
     }
 
-    /**
-     * Reads the bundle positionally (the descriptor's shared position stays
-     * where it is) and compares its length and CRC-32 with the identity line.
-     * The channel is not closed: that would close the caller's descriptor.
-     */
-    private static void verify(FileDescriptor fd, long start, long size, long crc) throws IOException {
-        @SuppressWarnings("resource")
-        FileChannel channel = new FileInputStream(fd).getChannel();
+    /** Compares the bundle's length and CRC-32 with its identity line. */
+    private static void verify(FileDescriptor fd, RandomAccessFile own, long start, long size, long crc)
+            throws IOException {
+        Region region = new Region(fd, own);
         CRC32 sum = new CRC32();
-        ByteBuffer buffer = ByteBuffer.allocate((int) Math.min(size, 64 * 1024));
-        long done = 0;
-        while (done < size) {
-            buffer.clear();
-            if (size - done < buffer.capacity()) buffer.limit((int) (size - done));
-            int n = channel.read(buffer, start + done);
-            if (n < 0) {
+        byte[] buffer = new byte[(int) Math.min(size, 64 * 1024)];
+        for (long done = 0; done < size; ) {
+            int n = (int) Math.min(buffer.length, size - done);
+            int got = region.read(start + done, buffer, n);
+            if (got < 0) {
                 throw new IOException("the bundle has " + done + " bytes at offset " + start
                         + ", its manifest says " + size);
             }
-            buffer.flip();
-            sum.update(buffer.array(), 0, buffer.limit());
-            done += n;
+            sum.update(buffer, 0, got);
+            done += got;
         }
         if (sum.getValue() != crc) {
             throw new IOException(String.format(Locale.ROOT, "the bundle's CRC-32 is %08x, its manifest says %08x",
                     sum.getValue(), crc));
+        }
+    }
+
+    /**
+     * Positional reads of the bundle: through the kit's own descriptor when
+     * it has one (its position is its own, and a plain read is not
+     * interruptible); else through a channel on the caller's, which never
+     * uses or moves the shared position.
+     */
+    private static final class Region {
+        private final RandomAccessFile own;
+        private final FileDescriptor fd;
+        private FileChannel channel;
+
+        Region(FileDescriptor fd, RandomAccessFile own) {
+            this.fd = fd;
+            this.own = own;
+        }
+
+        /** Up to {@code n} bytes at {@code at} into {@code buffer}; -1 at the end of the file. */
+        int read(long at, byte[] buffer, int n) throws IOException {
+            if (own != null) {
+                own.seek(at);
+                return own.read(buffer, 0, n);
+            }
+            if (channel == null) {
+                // Not closed: that would close the caller's descriptor. The one
+                // case where a stream stays attached to it (see OwnFile).
+                @SuppressWarnings("resource")
+                FileChannel c = new FileInputStream(fd).getChannel();
+                channel = c;
+            }
+            return channel.read(ByteBuffer.wrap(buffer, 0, n), at);
+        }
+
+        void readFully(long at, byte[] buffer, int n, String what) throws IOException {
+            for (int done = 0; done < n; ) {
+                int got = read(at + done, buffer, n - done);
+                if (got < 0) throw new IOException(what + " ends past the end of the file");
+                done += got;
+            }
+        }
+    }
+
+    /**
+     * The kit's own descriptor on the caller's file: the descriptor's entry
+     * in /proc/self/fd opened again (Linux, Android), which shares neither
+     * the file position nor the close with the caller's. Null where that
+     * cannot be had (another system, a descriptor whose number cannot be
+     * read); the kit then reads and registers the caller's descriptor itself.
+     */
+    private static final class OwnFile {
+        private static final Method UNSAFE_GET_INT;
+        private static final Object UNSAFE;
+        private static final Field NUMBER;
+        private static final long NUMBER_OFFSET;
+
+        static {
+            Field number = null;
+            for (String name : new String[] {"descriptor", "fd"}) {  // Android's name, OpenJDK's
+                try {
+                    Field f = FileDescriptor.class.getDeclaredField(name);
+                    if (f.getType() == int.class) number = f;
+                } catch (NoSuchFieldException e) {
+                    // the other name
+                }
+                if (number != null) break;
+            }
+            boolean readable = false;
+            if (number != null) {
+                try {
+                    number.setAccessible(true);
+                    readable = true;
+                } catch (RuntimeException e) {
+                    // java.io closed to reflection (Java 16 and later): read the field through Unsafe
+                }
+            }
+            Object unsafe = null;
+            Method getInt = null;
+            long offset = -1;
+            if (number != null && !readable) {
+                try {
+                    Class<?> u = Class.forName("sun.misc.Unsafe");
+                    Field the = u.getDeclaredField("theUnsafe");
+                    the.setAccessible(true);
+                    unsafe = the.get(null);
+                    offset = (Long) u.getMethod("objectFieldOffset", Field.class).invoke(unsafe, number);
+                    getInt = u.getMethod("getInt", Object.class, long.class);
+                } catch (ReflectiveOperationException | RuntimeException e) {
+                    unsafe = null;
+                    getInt = null;
+                }
+            }
+            NUMBER = readable ? number : null;
+            UNSAFE = unsafe;
+            UNSAFE_GET_INT = getInt;
+            NUMBER_OFFSET = offset;
+        }
+
+        static int number(FileDescriptor fd) {
+            try {
+                if (NUMBER != null) return NUMBER.getInt(fd);
+                if (UNSAFE_GET_INT != null) return (Integer) UNSAFE_GET_INT.invoke(UNSAFE, fd, NUMBER_OFFSET);
+            } catch (ReflectiveOperationException | RuntimeException e) {
+                // no number
+            }
+            return -1;
+        }
+
+        static RandomAccessFile open(FileDescriptor fd) {
+            int n = number(fd);
+            if (n < 0) return null;
+            try {
+                return new RandomAccessFile("/proc/self/fd/" + n, "r");
+            } catch (IOException | RuntimeException e) {
+                return null;
+            }
+        }
+    }
+
+    private static void closeQuietly(RandomAccessFile file) {
+        if (file == null) return;
+        try {
+            file.close();
+        } catch (IOException e) {
+            // a read-only descriptor: nothing was lost
         }
     }
 }

@@ -10,6 +10,7 @@ import com.corvane.contact.util.ContactData;
 import com.corvane.contact.util.phonenuminfo.Dialmark;
 import com.corvane.contact.util.phonenuminfo.NumberLocator;
 import com.corvane.contact.util.pinyinlib.Glyphtone;
+import com.corvane.contact.util.pinyinlib.PinyinNames;
 import java.io.FileDescriptor;
 import java.io.FileInputStream;
 import java.io.IOException;
@@ -95,8 +96,9 @@ class ContactDataTest {
                 ContactData.register(in.getFD(), START, new StringReader(withIdentity(identity)));
                 assertEquals(1, in.getChannel().read(ByteBuffer.allocate(1), 0), "the descriptor is still open");
             }
-            // The test's descriptor is closed; what remain are the libraries' duplicates, one per table.
-            assertEquals(tables, OpenDescriptors.on(container).size(), "duplicates held");
+            // The test's descriptor is closed; what remain are the libraries' duplicates, one per
+            // table, and the kit's own descriptor, kept to register the data again should that be needed.
+            assertEquals(tables + 1, OpenDescriptors.on(container).size(), "duplicates held");
             assertEquals("北京市", NumberLocator.locate("+86 138 0013 8000").place());
             assertEquals("广东省深圳市", Dialmark.seachPhoneNumNative("0755"));
             assertEquals("zhōng", Glyphtone.GetPinyinStr('中')[0]);
@@ -110,7 +112,7 @@ class ContactDataTest {
     }
 
     @TestFactory
-    Stream<DynamicTest> refusalsNameTheirCauseAndLeaveNothingRegistered() {
+    Stream<DynamicTest> refusalsNameTheirCauseAndKeepTheDataRegisteredBefore() {
         long size = bundle.length;
         long crc = crc(bundle);
         String plain = withIdentity(null);
@@ -128,16 +130,33 @@ class ContactDataTest {
             {"negative offset", plain + "area\t0\t-5\t10\n", "the offset and length"},
             {"no table", "# contactdata manifest 1\n", "the manifest lists no table"},
             // Every table before it was registered, the dictionary included: all released again.
-            {"a kind twice", plain + "area\t0\t0\t10\n", "the area table (manifest line " + (lines + 1) + ") was refused: 100"},
+            {"a kind twice", plain + "area\t0\t0\t10\n", "the area table (manifest line " + (lines + 1) + ") is named twice"},
+            {"a key twice", plain + "haoduan\t138\t0\t10\n", "the haoduan table 138 (manifest line " + (lines + 1) + ") is named twice"},
             {"area beyond the int range", plain.replaceFirst("\narea\t0\t0\t", "\narea\t0\t3000000000\t"),
-                "the area table (manifest line 3) was refused: 100"},
-            {"dictionary beyond 2 GiB", plain + "pinyin\t0\t3000000000\t10\n", "beyond 2 GiB"},
+                "the area table (manifest line 3) lies beyond 2 GiB"},
+            {"dictionary beyond 2 GiB", plain.replaceFirst("\npinyin\t0\t[0-9]+\t", "\npinyin\t0\t3000000000\t"),
+                "the pinyin table (manifest line " + lines + ") lies beyond 2 GiB"},
+            // Refused by the library once the earlier tables were released: those are registered again.
+            {"a dictionary the library refuses", plain.replaceFirst("\npinyin\t0\t[0-9]+\t", "\npinyin\t0\t0\t"),
+                "the pinyin table (manifest line " + lines + ") was refused: -1"},
         };
         return Stream.of(cases).map(c -> DynamicTest.dynamicTest((String) c[0], () -> {
+            ContactData.release();
             IOException e = assertThrows(IOException.class, () -> register(DefaultData.bundle(), 0, (String) c[1]));
             assertTrue(e.getMessage().contains((String) c[2]), e.getMessage());
             assertNothingRegistered();
+            DefaultData.register();  // from a descriptor closed at once
+            long generation = ContactData.generation();
+            String before = oldAnswers();
+            assertThrows(IOException.class, () -> register(DefaultData.bundle(), 0, (String) c[1]));
+            assertEquals(generation, ContactData.generation());
+            assertEquals(before, oldAnswers());
         }));
+    }
+
+    static String oldAnswers() {
+        return NumberLocator.locate("13800138000") + "|" + NumberLocator.locate("0755") + "|"
+                + PinyinNames.toPinyin("曾小明", PinyinNames.Style.TONE_MARK, " ") + "|" + Glyphtone.GetPinyinStr('中')[0];
     }
 
     @Test
@@ -151,6 +170,9 @@ class ContactDataTest {
                 ContactData.register(in.getFD(), 0, null);
             }
         });
+        IOException past = assertThrows(IOException.class,
+                () -> register(DefaultData.bundle(), Long.MAX_VALUE - 5, withIdentity(null)));
+        assertTrue(past.getMessage().contains("ends past 2^63 - 1 bytes once the start"), past.getMessage());
         assertNothingRegistered();
     }
 }

@@ -107,7 +107,8 @@ class PinyinNamesTest extends RegisteredData {
     /**
      * Long names and queries: prefixes that could split many ways and then
      * fail are answered without trying every split, and nothing exhausts the
-     * stack or the memory; a query longer than anyone types matches nothing.
+     * stack or the memory; a query longer than anyone types matches nothing,
+     * and a name is matched on its first 256 characters only.
      */
     @Test
     void longNamesAndQueriesEnd() {
@@ -118,6 +119,11 @@ class PinyinNamesTest extends RegisteredData {
             {eights, "2".repeat(255) + "3", null},
             {eights, "2".repeat(257), null},
             {eights, "2".repeat(50000), null},
+            {"八".repeat(254) + "张三", "zs", "254-256"},
+            {"八".repeat(255) + "张三", "zs", null},
+            {"八".repeat(255) + "张三", "z", "255-256"},
+            {"😀".repeat(254) + "张三", "zs", "508-510"},
+            {"八".repeat(100000) + "张三", "zs", null},
         };
         for (Object[] c : cases) {
             int[] got = PinyinNames.searchKey((String) c[0]).match((String) c[1]);

@@ -1,5 +1,7 @@
 package com.corvane.contact.util.phonenuminfo;
 
+import com.corvane.contact.util.ContactData;
+import com.corvane.contact.util.TableKind;
 import com.corvane.contact.util.phonenuminfo.Location.Kind;
 
 /**
@@ -50,8 +52,10 @@ import com.corvane.contact.util.phonenuminfo.Location.Kind;
  *
  * <p>The natives are asked only what they are meant to get: the 11-digit mobile
  * number with its first three digits as the key, and the bare area code.
- * Safe on any thread (the native calls are synchronized); tables that are
- * not registered give empty texts.
+ * Safe on any thread; each call answers wholly from one registration of
+ * {@link ContactData}, and throws {@code IllegalStateException} when nothing
+ * is registered. A bundle without a region table gives international numbers
+ * no region, no name and no space after the country code.
  */
 public final class NumberLocator {
     private static final String[] IP_PREFIXES = {"17951", "12593", "17911", "10193", "17909", "17901"};
@@ -71,9 +75,15 @@ public final class NumberLocator {
 
     private NumberLocator() {}
 
-    /** Never throws, for any text; null and "" are {@code UNKNOWN}. */
+    /**
+     * Any text gives a location; null and "" are {@code UNKNOWN}.
+     *
+     * @throws IllegalStateException when no data is registered (see {@link ContactData})
+     */
     public static Location locate(String number) {
-        return locateNumber(number);
+        try (ContactData.Data data = ContactData.hold()) {
+            return locateNumber(number, regions(data));
+        }
     }
 
     /**
@@ -81,9 +91,14 @@ public final class NumberLocator {
      * reads: country code, trunk 0, IP prefix, separators, {@code tel:}; an
      * extension is ignored. A local number matches the same local number with
      * its area code. Symmetric; false when either is {@code UNKNOWN}.
+     *
+     * @throws IllegalStateException when no data is registered
      */
     public static boolean sameNumber(String a, String b) {
-        return same(locateNumber(a), locateNumber(b));
+        try (ContactData.Data data = ContactData.hold()) {
+            Regions regions = regions(data);
+            return same(locateNumber(a, regions), locateNumber(b, regions));
+        }
     }
 
     /**
@@ -96,9 +111,13 @@ public final class NumberLocator {
      * for (Contact c : byKey.getOrDefault(NumberLocator.matchKey(incoming), emptyList()))
      *     if (NumberLocator.sameNumber(incoming, c.number)) ...
      * </pre>
+     *
+     * @throws IllegalStateException when no data is registered
      */
     public static String matchKey(String number) {
-        return key(locateNumber(number));
+        try (ContactData.Data data = ContactData.hold()) {
+            return key(locateNumber(number, regions(data)));
+        }
     }
 
     /**
@@ -107,16 +126,24 @@ public final class NumberLocator {
      * number ("1380013" gives "138 0013", "0106552" gives "010 6552").
      * Where the grouping is still open (a local number of seven digits may
      * get an eighth) it follows libphonenumber's as-you-type formatter for
-     * region CN; digits of no known form stay as typed. Never throws; null
-     * gives "".
+     * region CN; digits of no known form stay as typed. Null gives "".
+     *
+     * @throws IllegalStateException when no data is registered
      */
     public static String formatAsYouType(String typed) {
-        return typing(typed);
+        try (ContactData.Data data = ContactData.hold()) {
+            return typing(typed, regions(data));
+        }
+    }
+
+    /** The registration's region table; null when its bundle has none. */
+    private static Regions regions(ContactData.Data data) {
+        return data.table(TableKind.REGION, Regions.class);
     }
 
     // ---- reading a text
 
-    private static Location locateNumber(String text) {
+    private static Location locateNumber(String text, Regions regions) {
         if (text == null) return NOT_A_NUMBER;
         int begin = 0;
         int end = text.length();
@@ -156,9 +183,9 @@ public final class NumberLocator {
         String d = new String(digits, 0, n);
         Location found;
         if (plus) {
-            found = international(d);
+            found = international(d, regions);
         } else if (d.startsWith("00")) {
-            found = international(d.substring(2));
+            found = international(d.substring(2), regions);
         } else {
             found = national(d);
         }
@@ -240,11 +267,11 @@ public final class NumberLocator {
 
     // ---- the numbering plan
 
-    private static Location international(String d) {
+    private static Location international(String d, Regions regions) {
         if (d.isEmpty() || d.charAt(0) == '0') return unknown("+" + d);
         if (d.startsWith("86")) return china(d.substring(2));
         if (d.length() > 15) return unknown("+" + d);
-        Regions.Region r = Regions.builtIn().find(d);
+        Regions.Region r = regions != null ? regions.find(d) : null;
         if (r == null) return new Location(Kind.INTERNATIONAL, "+" + d, "", "", "", "", "", 0);
         return new Location(Kind.INTERNATIONAL, "+" + d, "", "", r.name, r.code, "", r.countryCode.length());
     }
@@ -406,7 +433,7 @@ public final class NumberLocator {
         return local.length() >= 8 ? group(local, 4, 4) : group(local, 3, 4);
     }
 
-    private static String typing(String typed) {
+    private static String typing(String typed, Regions regions) {
         if (typed == null) return "";
         StringBuilder d = new StringBuilder();
         boolean plus = false;
@@ -423,7 +450,7 @@ public final class NumberLocator {
         if (plus) {
             out.append('+');
             boolean china = d.length() >= 2 && d.charAt(0) == '8' && d.charAt(1) == '6';
-            Regions.Region r = !china && d.length() > 0 && d.charAt(0) != '0' ? Regions.builtIn().find(d) : null;
+            Regions.Region r = !china && regions != null && d.length() > 0 && d.charAt(0) != '0' ? regions.find(d) : null;
             if (r == null && !china) return out.append(d).toString();
             int cc = china ? 2 : r.countryCode.length();
             out.append(d, 0, cc);

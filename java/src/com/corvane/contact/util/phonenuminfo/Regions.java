@@ -1,8 +1,6 @@
 package com.corvane.contact.util.phonenuminfo;
 
-import java.io.ByteArrayOutputStream;
 import java.io.IOException;
-import java.io.InputStream;
 import java.nio.ByteBuffer;
 import java.nio.charset.CharacterCodingException;
 import java.nio.charset.CodingErrorAction;
@@ -11,26 +9,37 @@ import java.util.HashMap;
 import java.util.Map;
 
 /**
- * The regions of the world's country codes: for each code its main region
- * and, where one code serves several regions, the leading digits of the
- * others, with each region's Chinese caller-ID name. Immutable once parsed.
+ * A region table (manifest kind {@code region}, read by the kit): for each
+ * country code its main region and, where one code serves several regions,
+ * the leading digits of the others, each with its Chinese caller-ID name.
+ * Immutable once parsed; the data tool's {@code tools/src/RegionFormat.h}
+ * is the encoder of the same layout, all integers little-endian:
  *
- * <p>The table is UTF-8 text: the line {@code # contactdata regions 1}, then
- * one line per entry, {@code code<TAB>leading<TAB>region<TAB>name}: a
- * country code of 1 to 3 digits not starting with 0; the leading digits of
- * the national number ("-" for the code's main region, which answers where no
- * leading digits do); an ISO 3166-1 alpha-2 code ("-" for a code of no
- * region, such as +800); the name ("-" for none). Further lines starting
- * with "#" are comments. Every bound is checked: a malformed table is refused
- * whole.
+ * <pre>
+ * header   0  4  magic "CDRG"
+ *          4  2  version, 1
+ *          6  2  record count, 1..4096
+ * record   0  2  country code, 1..999
+ *          2  1  L, leading digit count, 0..8 (0: the code's main region)
+ *          3  2  region, two ASCII letters A-Z, or two zero bytes for none (+800)
+ *          5  1  B, name length in bytes, 0..192
+ *          6  L  leading digits, ASCII '0'..'9'
+ *        6+L  B  name, UTF-8 without control characters
+ * </pre>
+ *
+ * Records lie back to back right after the header, nothing after the last;
+ * ascending by country code, then leading digits (as text), the main record
+ * of a code first; no country code begins with another. A table that breaks
+ * any rule is refused whole.
  */
-final class Regions {
-    static final String HEADER = "# contactdata regions 1";
-    /** Bounds of a table: far above the world's some 300 entries. */
-    static final int MAX_BYTES = 1 << 20;
-    private static final int MAX_LEADING = 8;
-    private static final int MAX_NAME = 64;
-    private static final String RESOURCE = "regions.tsv";
+public final class Regions {
+    static final int HEADER = 8;
+    static final int RECORD = 6;
+    static final int MAX_RECORDS = 4096;
+    static final int MAX_LEADING = 8;
+    static final int MAX_NAME = 192;
+    /** The largest table: every record at its longest. */
+    public static final int MAX_BYTES = HEADER + MAX_RECORDS * (RECORD + MAX_LEADING + MAX_NAME);
 
     /** One region of a country code. */
     static final class Region {
@@ -45,37 +54,13 @@ final class Regions {
         }
     }
 
-    /** Entries by country code + "|" + leading digits ("" for the main region). */
+    /** Records by country code + "|" + leading digits ("" for the main region). */
     private final Map<String, Region> entries;
     private final int longestLeading;
 
     private Regions(Map<String, Region> entries, int longestLeading) {
         this.entries = entries;
         this.longestLeading = longestLeading;
-    }
-
-    private static final class BuiltIn {
-        static final Regions TABLE = load();
-
-        private static Regions load() {
-            try (InputStream in = Regions.class.getResourceAsStream(RESOURCE)) {
-                if (in == null) throw new IllegalStateException("the region table " + RESOURCE + " is missing from the jar");
-                ByteArrayOutputStream out = new ByteArrayOutputStream();
-                byte[] buffer = new byte[8192];
-                for (int n; (n = in.read(buffer)) > 0; ) {
-                    out.write(buffer, 0, n);
-                    if (out.size() > MAX_BYTES) throw new IOException("larger than " + MAX_BYTES + " bytes");
-                }
-                return parse(out.toByteArray());
-            } catch (IOException e) {
-                throw new IllegalStateException("the region table " + RESOURCE + " cannot be read: " + e.getMessage(), e);
-            }
-        }
-    }
-
-    /** The table shipped in the jar. */
-    static Regions builtIn() {
-        return BuiltIn.TABLE;
     }
 
     /** The region of the digits after "+" (country code first), or null when no country code fits. */
@@ -94,64 +79,82 @@ final class Regions {
         return null;
     }
 
-    /** Parses a table; an IOException names the first line that breaks a rule. */
-    static Regions parse(byte[] bytes) throws IOException {
-        if (bytes.length > MAX_BYTES) throw new IOException("region table: larger than " + MAX_BYTES + " bytes");
-        String text;
-        try {
-            text = StandardCharsets.UTF_8.newDecoder().onMalformedInput(CodingErrorAction.REPORT)
-                    .onUnmappableCharacter(CodingErrorAction.REPORT).decode(ByteBuffer.wrap(bytes)).toString();
-        } catch (CharacterCodingException e) {
-            throw new IOException("region table: not UTF-8");
-        }
-        String[] lines = text.split("\n", -1);
-        if (!lines[0].equals(HEADER)) throw new IOException("region table: the first line is not \"" + HEADER + "\"");
-        if (!lines[lines.length - 1].isEmpty()) throw new IOException("region table: the last line has no line end");
-        Map<String, Region> entries = new HashMap<>();
+    private static int u16(byte[] b, int at) {
+        return (b[at] & 0xFF) | (b[at + 1] & 0xFF) << 8;
+    }
+
+    /** Parses a region table (the kind's parser); an IOException names the first breach and its offset. */
+    public static Regions parse(byte[] b) throws IOException {
+        if (b.length < HEADER) throw new IOException("region table: shorter than its " + HEADER + "-byte header");
+        if (b[0] != 'C' || b[1] != 'D' || b[2] != 'R' || b[3] != 'G') throw new IOException("region table: no CDRG magic");
+        if (u16(b, 4) != 1) throw new IOException("region table: version " + u16(b, 4) + ", not 1");
+        int count = u16(b, 6);
+        if (count < 1 || count > MAX_RECORDS) throw new IOException("region table: record count " + count + " outside 1.." + MAX_RECORDS);
+        Map<String, Region> entries = new HashMap<>(count * 2);
         int longest = 0;
-        for (int i = 1; i < lines.length - 1; i++) {
-            String line = lines[i];
-            if (line.startsWith("#")) continue;
-            String[] f = line.split("\t", -1);
-            String where = "region table line " + (i + 1) + ": ";
-            if (f.length != 4) throw new IOException(where + "expected code<TAB>leading<TAB>region<TAB>name");
-            if (!digits(f[0], 1, 3) || f[0].charAt(0) == '0') throw new IOException(where + "bad country code");
-            String leading = f[1].equals("-") ? "" : f[1];
-            if (!leading.isEmpty() && !digits(leading, 1, MAX_LEADING)) throw new IOException(where + "bad leading digits");
-            String region = f[2].equals("-") ? "" : f[2];
-            if (!region.isEmpty() && !(region.length() == 2 && upper(region.charAt(0)) && upper(region.charAt(1)))) {
-                throw new IOException(where + "the region is not an ISO 3166-1 alpha-2 code");
+        int at = HEADER;
+        int lastCode = 0;
+        String lastLeading = null;
+        for (int i = 0; i < count; i++) {
+            String where = "region table: record " + i + " at offset " + at + ": ";
+            if (b.length - at < RECORD) throw new IOException(where + "runs past the end");
+            int cc = u16(b, at);
+            int leadingLength = b[at + 2] & 0xFF;
+            int nameLength = b[at + 5] & 0xFF;
+            if (cc < 1 || cc > 999) throw new IOException(where + "country code " + cc + " outside 1..999");
+            if (leadingLength > MAX_LEADING) throw new IOException(where + "more than " + MAX_LEADING + " leading digits");
+            if (nameLength > MAX_NAME) throw new IOException(where + "a name longer than " + MAX_NAME + " bytes");
+            if (b.length - at - RECORD < leadingLength + nameLength) throw new IOException(where + "runs past the end");
+            String region = region(b[at + 3], b[at + 4]);
+            if (region == null) throw new IOException(where + "the region is neither two letters A-Z nor none");
+            char[] leading = new char[leadingLength];
+            for (int j = 0; j < leadingLength; j++) {
+                byte d = b[at + RECORD + j];
+                if (d < '0' || d > '9') throw new IOException(where + "a leading digit that is no digit");
+                leading[j] = (char) d;
             }
-            String name = f[3].equals("-") ? "" : f[3];
-            if (name.length() > MAX_NAME || name.indexOf('\r') >= 0) throw new IOException(where + "bad name");
-            if (!leading.isEmpty() && !entries.containsKey(f[0] + "|")) {
-                throw new IOException(where + "leading digits before the main region of +" + f[0]);
-            }
-            if (leading.isEmpty()) {
-                for (int n = 1; n < f[0].length(); n++) {
-                    if (entries.containsKey(f[0].substring(0, n) + "|")) {
-                        throw new IOException(where + "+" + f[0] + " begins with the code +" + f[0].substring(0, n));
+            String lead = new String(leading);
+            String name = name(b, at + RECORD + leadingLength, nameLength);
+            if (name == null) throw new IOException(where + "the name is not UTF-8 text");
+            String code = Integer.toString(cc);
+            if (cc != lastCode) {
+                if (cc < lastCode) throw new IOException(where + "country codes out of order");
+                if (leadingLength != 0) throw new IOException(where + "+" + cc + " has no main record first");
+                for (int n = 1; n < code.length(); n++) {
+                    if (entries.containsKey(code.substring(0, n) + "|")) {
+                        throw new IOException(where + "+" + cc + " begins with the country code +" + code.substring(0, n));
                     }
                 }
+            } else if (lead.compareTo(lastLeading) <= 0) {
+                throw new IOException(where + "leading digits out of order or repeated");
             }
-            if (entries.put(f[0] + "|" + leading, new Region(f[0], region, name)) != null) {
-                throw new IOException(where + "+" + f[0] + " " + leading + " is given twice");
-            }
-            longest = Math.max(longest, leading.length());
+            entries.put(code + "|" + lead, new Region(code, region, name));
+            longest = Math.max(longest, leadingLength);
+            lastCode = cc;
+            lastLeading = lead;
+            at += RECORD + leadingLength + nameLength;
         }
-        if (entries.isEmpty()) throw new IOException("region table: no entries");
+        if (at != b.length) throw new IOException("region table: " + (b.length - at) + " bytes after the last record");
         return new Regions(entries, longest);
     }
 
-    private static boolean digits(String s, int min, int max) {
-        if (s.length() < min || s.length() > max) return false;
-        for (int i = 0; i < s.length(); i++) {
-            if (s.charAt(i) < '0' || s.charAt(i) > '9') return false;
-        }
-        return true;
+    private static String region(byte a, byte c) {
+        if (a == 0 && c == 0) return "";
+        if (a < 'A' || a > 'Z' || c < 'A' || c > 'Z') return null;
+        return new String(new char[] {(char) a, (char) c});
     }
 
-    private static boolean upper(char c) {
-        return c >= 'A' && c <= 'Z';
+    private static String name(byte[] b, int at, int length) {
+        String s;
+        try {
+            s = StandardCharsets.UTF_8.newDecoder().onMalformedInput(CodingErrorAction.REPORT)
+                    .onUnmappableCharacter(CodingErrorAction.REPORT).decode(ByteBuffer.wrap(b, at, length)).toString();
+        } catch (CharacterCodingException e) {
+            return null;
+        }
+        for (int i = 0; i < s.length(); i++) {
+            if (Character.isISOControl(s.charAt(i))) return null;
+        }
+        return s;
     }
 }

@@ -113,7 +113,7 @@ final class NameReadings {
 
         private static int longest(Map<String, Surname> map) {
             int n = 0;
-            for (String s : map.keySet()) n = Math.max(n, s.length());
+            for (String s : map.keySet()) n = Math.max(n, s.codePointCount(0, s.length()));
             return n;
         }
 
@@ -151,20 +151,74 @@ final class NameReadings {
         }
     }
 
-    /** The longest surname of the table that {@code name} starts with at {@code index}, or null. */
-    static Surname surnameAt(String name, int index) {
+    /**
+     * The form a code point is looked up, keyed and matched in: a CJK
+     * compatibility ideograph as its canonical ideograph (NFC: U+F90A is 金),
+     * a full-width Latin letter or digit as its ASCII form (Ａ is A, ０ is 0);
+     * any other code point as it is.
+     */
+    static int fold(int cp) {
+        if (cp >= 0xFF10 && cp <= 0xFF19) return cp - 0xFF10 + '0';
+        if (cp >= 0xFF21 && cp <= 0xFF3A) return cp - 0xFF21 + 'A';
+        if (cp >= 0xFF41 && cp <= 0xFF5A) return cp - 0xFF41 + 'a';
+        if ((cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0x2F800 && cp <= 0x2FA1F)) {
+            String nfc = Normalizer.normalize(new String(Character.toChars(cp)), Normalizer.Form.NFC);
+            // Every such ideograph has a one-character decomposition; the few unassigned codes stay as they are.
+            if (nfc.codePointCount(0, nfc.length()) == 1) return nfc.codePointAt(0);
+        }
+        return cp;
+    }
+
+    /** A text as its folded code points, each with the char index where it starts in the text. */
+    static final class Text {
+        final String source;
+        /** The folded code points (see {@link #fold}). */
+        final int[] cps;
+        /** Where each code point starts in {@link #source}; one more entry, the end of the last. */
+        final int[] at;
+
+        /** The first {@code limit} code points of {@code source}, folded. */
+        Text(String source, int limit) {
+            this.source = source;
+            int n = Math.min(limit, source.codePointCount(0, source.length()));
+            cps = new int[n];
+            at = new int[n + 1];
+            int i = 0;
+            for (int k = 0; k < n; k++) {
+                int cp = source.codePointAt(i);
+                at[k] = i;
+                cps[k] = fold(cp);
+                i += Character.charCount(cp);
+            }
+            at[n] = i;
+        }
+
+        int length() {
+            return cps.length;
+        }
+
+        /** The folded code points [from, to) as a string. */
+        String substring(int from, int to) {
+            StringBuilder b = new StringBuilder(2 * (to - from));
+            for (int k = from; k < to; k++) b.appendCodePoint(cps[k]);
+            return b.toString();
+        }
+
+        /** The index of the first code point at or after {@code k} that is not white space. */
+        int skipSpace(int k) {
+            while (k < cps.length && isSpace(cps[k])) k++;
+            return k;
+        }
+    }
+
+    /** The longest surname of the table that the text starts with at code point {@code k}, or null. */
+    static Surname surnameAt(Text text, int k) {
         Map<String, Surname> table = Table.SURNAMES;
-        for (int length = Math.min(Table.LONGEST, name.length() - index); length > 0; length--) {
-            Surname s = table.get(name.substring(index, index + length));
+        for (int length = Math.min(Table.LONGEST, text.length() - k); length > 0; length--) {
+            Surname s = table.get(text.substring(k, k + length));
             if (s != null) return s;
         }
         return null;
-    }
-
-    /** The index of the first character that is not white space. */
-    static int skipSpace(String s, int i) {
-        while (i < s.length() && isSpace(s.charAt(i))) i++;
-        return i;
     }
 
     static boolean isSpace(int c) {

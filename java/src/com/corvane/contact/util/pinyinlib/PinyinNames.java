@@ -1,7 +1,9 @@
 package com.corvane.contact.util.pinyinlib;
 
+import com.corvane.contact.util.ContactData;
 import com.corvane.contact.util.pinyinlib.NameReadings.Surname;
 import com.corvane.contact.util.pinyinlib.NameReadings.Syllable;
+import com.corvane.contact.util.pinyinlib.NameReadings.Text;
 import java.text.Normalizer;
 
 /**
@@ -14,7 +16,9 @@ import java.text.Normalizer;
  * starting with a surname of the table, compound (万俟) before single (曾),
  * takes the surname's reading there, for every character the dictionary
  * holds. A character the dictionary does not hold is text like any other.
- * Safe on any thread.
+ * Safe on any thread; each call answers wholly from one registration of
+ * {@link ContactData}, and every call throws {@code IllegalStateException}
+ * while no data is registered.
  */
 public final class PinyinNames {
     /** How {@link #toPinyin} writes a syllable. */
@@ -34,65 +38,63 @@ public final class PinyinNames {
 
     private PinyinNames() {}
 
-    /** The syllables of a text, surname rule applied: null where a character is no Chinese character. */
-    static Syllable[] syllables(String text) {
+    /** The syllables of a text, surname rule applied: one per code point, null where it is no Chinese character. */
+    static Syllable[] syllables(Text text) {
         Syllable[] out = new Syllable[text.length()];
-        int i = NameReadings.skipSpace(text, 0);
-        Surname surname = NameReadings.surnameAt(text, i);
+        int k = text.skipSpace(0);
+        Surname surname = NameReadings.surnameAt(text, k);
         if (surname != null) {
-            int at = i;
             Syllable[] first = surname.readings[0];
-            for (int k = 0; k < first.length && at < text.length(); k++) {
-                int cp = text.codePointAt(at);
-                if (NameReadings.dictionary(cp) == null) break;
-                out[at] = first[k];
-                at += Character.charCount(cp);
+            for (int j = 0; j < first.length && k < text.length(); j++, k++) {
+                if (NameReadings.dictionary(text.cps[k]) == null) break;
+                out[k] = first[j];
             }
-            i = at;
         }
-        for (; i < text.length(); ) {
-            int cp = text.codePointAt(i);
-            String[] r = NameReadings.dictionary(cp);
-            if (r != null) out[i] = NameReadings.syllable(r[0]);
-            i += Character.charCount(cp);
+        for (; k < text.length(); k++) {
+            String[] r = NameReadings.dictionary(text.cps[k]);
+            if (r != null) out[k] = NameReadings.syllable(r[0]);
         }
         return out;
     }
 
     /**
      * The text with each Chinese character written as its reading in the given
-     * style and any other run of characters as it stands; {@code separator}
-     * goes between neighbouring syllables and runs, but not beside white space,
-     * which separates already. Null text gives "", a null style is
-     * {@link Style#TONE_MARK}, a null separator is "".
+     * style and any other run of characters as it stands (compatibility
+     * ideographs and full-width letters and digits folded: U+F90A as 金, Ａ as
+     * A); {@code separator} goes between neighbouring syllables and runs, but
+     * not beside white space, which separates already. Null text gives "", a
+     * null style is {@link Style#TONE_MARK}, a null separator is "".
      */
     public static String toPinyin(String text, Style style, String separator) {
+        try (ContactData.Data data = ContactData.hold()) {
+            return toPinyin(text, style, separator, data);
+        }
+    }
+
+    private static String toPinyin(String text, Style style, String separator, ContactData.Data data) {
         if (text == null || text.isEmpty()) return "";
         if (style == null) style = Style.TONE_MARK;
         if (separator == null) separator = "";
-        Syllable[] syllables = syllables(text);
-        StringBuilder out = new StringBuilder(text.length() * 4);
+        Text folded = new Text(text, Integer.MAX_VALUE);
+        Syllable[] syllables = syllables(folded);
+        int n = folded.length();
+        StringBuilder out = new StringBuilder(n * 4);
         boolean previousSpace = true;  // nothing before the first token
-        for (int i = 0; i < text.length(); ) {
-            Syllable s = syllables[i];
-            int cp = text.codePointAt(i);
+        for (int k = 0; k < n; ) {
+            Syllable s = syllables[k];
             if (s != null) {
                 if (!previousSpace) out.append(separator);
                 write(out, s, style);
                 previousSpace = false;
-                i += Character.charCount(cp);
+                k++;
                 continue;
             }
-            int end = i;
-            boolean space = NameReadings.isSpace(cp);
-            while (end < text.length() && syllables[end] == null
-                    && NameReadings.isSpace(text.codePointAt(end)) == space) {
-                end += Character.charCount(text.codePointAt(end));
-            }
+            boolean space = NameReadings.isSpace(folded.cps[k]);
             if (!space && !previousSpace) out.append(separator);
-            out.append(text, i, end);
+            for (; k < n && syllables[k] == null && NameReadings.isSpace(folded.cps[k]) == space; k++) {
+                out.appendCodePoint(folded.cps[k]);
+            }
             previousSpace = space;
-            i = end;
         }
         return out.toString();
     }
@@ -124,37 +126,42 @@ public final class PinyinNames {
      * included. Leading white space does not count.
      */
     public static String indexLetter(String name) {
-        char group = group(name, null);
+        try (ContactData.Data data = ContactData.hold()) {
+            return indexLetter(name, data);
+        }
+    }
+
+    private static String indexLetter(String name, ContactData.Data data) {
+        if (name == null) return "#";
+        Text text = new Text(name, Integer.MAX_VALUE);
+        int k = text.skipSpace(0);
+        char group = k == text.length() ? OTHER_GROUP : group(text, k, firstSyllable(text, k));
         return group == OTHER_GROUP ? "#" : String.valueOf(group);
     }
 
-    /** The index letter as one char ({@link #OTHER_GROUP} for "#"); the first syllables when known. */
-    private static char group(String name, Syllable[] syllables) {
-        if (name == null) return OTHER_GROUP;
-        int i = NameReadings.skipSpace(name, 0);
-        if (i == name.length()) return OTHER_GROUP;
-        int cp = name.codePointAt(i);
+    /** The index letter of a name whose first code point other than white space is {@code k}, of syllable {@code s}. */
+    private static char group(Text text, int k, Syllable s) {
+        if (k == text.length()) return OTHER_GROUP;
+        int cp = text.cps[k];
         char latin = latinLetter(cp);
         if (latin != 0) return Character.toUpperCase(latin);
         if (cp >= 0xAC00 && cp <= 0xD7A3) {
             int jamo = Glyphtone.GetHanyul(cp);
             return jamo > 0 && jamo <= 0xFFFF ? (char) jamo : OTHER_GROUP;
         }
-        if (NameReadings.maybeChinese(cp)) {
-            Syllable s = syllables != null ? syllables[i] : firstSyllable(name, i, cp);
-            if (s != null && !s.plain.isEmpty()) {
-                char c = s.plain.charAt(0);
-                if (c >= 'a' && c <= 'z') return Character.toUpperCase(c);
-            }
+        if (s != null && !s.plain.isEmpty()) {
+            char c = s.plain.charAt(0);
+            if (c >= 'a' && c <= 'z') return Character.toUpperCase(c);
         }
         return OTHER_GROUP;
     }
 
-    /** The syllable of the name's first character {@code cp} at {@code i}, by the surname rule; null if none. */
-    private static Syllable firstSyllable(String name, int i, int cp) {
-        String[] r = NameReadings.dictionary(cp);
+    /** The syllable of the code point {@code k}, the name's first, by the surname rule; null if none. */
+    private static Syllable firstSyllable(Text text, int k) {
+        if (k == text.length()) return null;
+        String[] r = NameReadings.dictionary(text.cps[k]);
         if (r == null) return null;
-        Surname surname = NameReadings.surnameAt(name, i);
+        Surname surname = NameReadings.surnameAt(text, k);
         return surname != null ? surname.readings[0][0] : NameReadings.syllable(r[0]);
     }
 
@@ -181,50 +188,72 @@ public final class PinyinNames {
      * A key whose {@link String#compareTo} orders contacts as a Chinese
      * contacts app lists them: by index letter, A to Z with Latin and Chinese
      * names side by side (Alice beside 安), then the Hangul initials, then "#";
-     * within a letter by the syllables without tone (a Latin word counts as
-     * one syllable), then by tone, then by the characters. Keys are for
+     * within a letter position by position: a Chinese character by its reading
+     * and then by the character itself, so that the names of one surname stand
+     * together (all 黎 before all 李); a Latin word by its letters, accents and
+     * case aside, before a Chinese character of the same letters. Readings go
+     * in dictionary order: by their letters with ü as a marked u (lu, lü, luan,
+     * lüe, lun), then by tone, 1 to 4, then the neutral tone. Keys are for
      * comparing only, not for showing.
      */
     public static String sortKey(String name) {
+        try (ContactData.Data data = ContactData.hold()) {
+            return sortKey(name, data);
+        }
+    }
+
+    private static String sortKey(String name, ContactData.Data data) {
         String n = name == null ? "" : name.trim();
-        Syllable[] syllables = syllables(n);
-        StringBuilder primary = new StringBuilder(n.length() * 5 + 4);
-        StringBuilder tones = new StringBuilder(n.length() + 1);
-        primary.append(group(n, syllables));
+        Text text = new Text(n, Integer.MAX_VALUE);
+        Syllable[] syllables = syllables(text);
+        StringBuilder key = new StringBuilder(n.length() * 6 + 4);
+        int first = text.skipSpace(0);
+        key.append(group(text, first, first < text.length() ? syllables[first] : null));
         boolean inWord = false;
-        for (int i = 0; i < n.length(); ) {
-            int cp = n.codePointAt(i);
-            Syllable s = syllables[i];
-            i += Character.charCount(cp);
+        for (int k = 0; k < text.length(); k++) {
+            int cp = text.cps[k];
+            Syllable s = syllables[k];
             if (s != null || NameReadings.isSpace(cp)) {
                 if (inWord) {
-                    primary.append('\u0001');
-                    tones.append('0');
+                    key.append(WORD_END);
                     inWord = false;
                 }
                 if (s != null) {
-                    primary.append(s.plain).append('\u0001');
-                    tones.append(s.tone == 0 ? '5' : (char) ('0' + s.tone));  // the neutral tone after the fourth
+                    // The letters, ü as u; then whether u was ü; the tone, neutral after the fourth; the character.
+                    for (char c : s.letters) key.append(c == 'ü' ? 'u' : c);
+                    key.append(LETTERS_END).append(s.plain.indexOf('v') >= 0 ? '1' : '0')
+                            .append(s.tone == 0 ? '5' : (char) ('0' + s.tone)).appendCodePoint(cp);
                 }
                 continue;
             }
             char latin = latinLetter(cp);
             if (latin != 0) {
-                primary.append(latin);
+                key.append(latin);
             } else if (cp > 1) {
-                primary.appendCodePoint(Character.toLowerCase(cp));
+                key.appendCodePoint(Character.toLowerCase(cp));
             }
             inWord = true;
         }
-        if (inWord) {
-            primary.append('\u0001');
-            tones.append('0');
-        }
-        return primary.append('\u0000').append(tones).append('\u0000').append(n).toString();
+        if (inWord) key.append(WORD_END);
+        return key.append('\u0000').append(n).toString();
     }
+
+    /** Ends a syllable's letters: below every letter, so that a syllable precedes the longer ones it starts. */
+    private static final char LETTERS_END = '\u0001';
+    /**
+     * Ends a run of other characters: its letters end as a syllable's do, and
+     * then "00" sorts it before a syllable of the same letters (tone 1 to 5).
+     */
+    private static final String WORD_END = "\u000100";
 
     /** The name prepared for {@link SearchKey#match}: build once per contact, match many times. */
     public static SearchKey searchKey(String name) {
+        try (ContactData.Data data = ContactData.hold()) {
+            return searchKey(name, data);
+        }
+    }
+
+    private static SearchKey searchKey(String name, ContactData.Data data) {
         return new SearchKey(name == null ? "" : name);
     }
 }

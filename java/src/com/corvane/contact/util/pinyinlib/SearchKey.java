@@ -1,7 +1,9 @@
 package com.corvane.contact.util.pinyinlib;
 
 import com.corvane.contact.util.pinyinlib.NameReadings.Surname;
+import com.corvane.contact.util.pinyinlib.NameReadings.Text;
 import java.util.ArrayList;
+import java.text.Normalizer;
 import java.util.Arrays;
 import java.util.List;
 
@@ -11,18 +13,31 @@ import java.util.List;
  * character by character either the whole of a reading without tone (any
  * reading of the character, the surname's too) or a non-empty prefix of one,
  * until the query is used up. A Chinese character in the query matches
- * itself; other characters of the name match letter by letter. Case does not
- * matter, v and u both match ü, a digit 2 to 9 matches the letters of its
- * phone key (2 abc ... 9 wxyz) as well as itself, and white space in the name
- * and the query is skipped. So 张三 matches zs, zhangs, zsan, san, 97,
- * 94264726 and 张s; 曾小明 both zxm and cxm.
+ * itself; other characters of the name match letter by letter, and a Latin
+ * word may be left after any of its letters for the next word, so that its
+ * initial or a prefix stands for it. A Hangul syllable matches itself or its
+ * initial consonant ({@link Glyphtone#GetHanyul}). Case does not matter, v
+ * and u both match ü (in a reading or a Latin word), a digit 2 to 9 matches
+ * the letters of its phone key (2 abc ... 9 wxyz) as well as itself,
+ * compatibility ideographs and full-width letters and digits match as their
+ * usual forms, and white space, hyphens and apostrophes in the name and the
+ * query are skipped. So 张三 matches zs, zhangs, zsan, san, 97, 94264726,
+ * zhang-san and 张s; 曾小明 both zxm and cxm; Tony Smith ts and tsmith;
+ * 김민수 ㄱㅁㅅ and 민수.
+ *
+ * <p>Matching work is bounded: only the first 256 characters
+ * (code points) of a name take part, so a longer name matches as its first
+ * part does, and a query longer than 256 characters matches
+ * nothing.
  *
  * <p>Immutable and safe on any thread; {@link #match} needs no native call.
  */
 public final class SearchKey {
     private static final char[] KEYPAD = new char[128];
-    /** The longest query that can match, white space aside (see match). */
+    /** The longest query that can match, white space, hyphens and apostrophes aside (see match). */
     private static final int MAX_QUERY = 256;
+    /** How many characters (code points) of a name are matched: no contact name is longer. */
+    private static final int MAX_NAME = 256;
 
     static {
         String[] keys = {"abc", "def", "ghi", "jkl", "mno", "pqrs", "tuv", "wxyz"};
@@ -32,51 +47,88 @@ public final class SearchKey {
     }
 
     private final String name;
-    /** Per unit (a character of the name that is not white space): where it starts and ends in the name. */
+    /** Per unit (a character of the name that is not skipped): where it starts and ends in the name. */
     private final int[] starts;
     private final int[] ends;
-    /** The unit's code point, a Latin letter folded to lower-case ASCII. */
+    /** The unit's code point, folded: a Latin letter as lower-case ASCII (ü kept), a variant as its usual form. */
     private final int[] codes;
     /** The readings of a Chinese character without tone, distinct; null for any other character. */
     private final char[][][] readings;
+    /**
+     * For a Latin letter, the unit after its word; for a Hangul syllable, its
+     * initial consonant; 0 for any other unit.
+     */
+    private final int[] next;
 
     SearchKey(String name) {
         this.name = name;
-        int n = name.codePointCount(0, name.length());
+        Text text = new Text(name, MAX_NAME);
+        int n = text.length();
         int[] s = new int[n];
         int[] e = new int[n];
         int[] c = new int[n];
+        int[] x = new int[n];
         char[][][] r = new char[n][][];
         int units = 0;
-        int first = NameReadings.skipSpace(name, 0);
-        Surname surname = NameReadings.surnameAt(name, first);
-        int surnameEnd = surname == null ? first : first + surname.text.length();
-        for (int i = 0; i < name.length(); ) {
-            int cp = name.codePointAt(i);
-            int next = i + Character.charCount(cp);
-            if (!NameReadings.isSpace(cp)) {
-                s[units] = i;
-                e[units] = next;
-                char latin = PinyinNames.latinLetter(cp);
-                c[units] = latin != 0 ? latin : Character.toLowerCase(cp);
+        int first = text.skipSpace(0);
+        Surname surname = NameReadings.surnameAt(text, first);
+        int surnameEnd = surname == null ? first : first + surname.readings[0].length;
+        int wordStart = -1;  // the first unit of the Latin word being read, or -1
+        for (int k = 0; k < n; k++) {
+            int cp = text.cps[k];
+            char latin = searchLetter(cp);
+            if (latin == 0 || skipped(cp)) {
+                for (int w = wordStart; w >= 0 && w < units; w++) x[w] = units;
+                wordStart = -1;
+            }
+            if (skipped(cp)) continue;
+            s[units] = text.at[k];
+            e[units] = text.at[k + 1];
+            c[units] = latin != 0 ? latin : Character.toLowerCase(cp);
+            if (latin != 0) {
+                if (wordStart < 0) wordStart = units;
+            } else if (cp >= 0xAC00 && cp <= 0xD7A3) {
+                x[units] = Glyphtone.GetHanyul(cp);
+            } else {
                 String[] dictionary = NameReadings.dictionary(cp);
                 if (dictionary != null) {
                     List<char[]> letters = new ArrayList<>(dictionary.length + 2);
-                    if (i < surnameEnd) {
-                        int k = name.codePointCount(first, i);
-                        for (NameReadings.Syllable[] reading : surname.readings) add(letters, reading[k].letters);
+                    if (k < surnameEnd) {
+                        for (NameReadings.Syllable[] reading : surname.readings) add(letters, reading[k - first].letters);
                     }
                     for (String d : dictionary) add(letters, NameReadings.syllable(d).letters);
                     r[units] = letters.toArray(new char[0][]);
                 }
-                units++;
             }
-            i = next;
+            units++;
         }
+        for (int w = wordStart; w >= 0 && w < units; w++) x[w] = units;
         starts = Arrays.copyOf(s, units);
         ends = Arrays.copyOf(e, units);
         codes = Arrays.copyOf(c, units);
         readings = Arrays.copyOf(r, units);
+        next = Arrays.copyOf(x, units);
+    }
+
+    /** White space, hyphens and apostrophes: skipped in names and queries alike. */
+    private static boolean skipped(int cp) {
+        switch (cp) {
+            case '-': case '\'': case '\u2010': case '\u2011': case '\u2018': case '\u2019':
+            case '\uFF07': case '\uFF0D':
+                return true;
+            default:
+                return NameReadings.isSpace(cp);
+        }
+    }
+
+    /** The letter a Latin letter is matched as: lower-case ASCII, or ü for a u with diaeresis (ü, ǘ); else 0. */
+    private static char searchLetter(int cp) {
+        char latin = PinyinNames.latinLetter(cp);
+        if (latin == 'u' && cp > 0x7F
+                && Normalizer.normalize(new String(Character.toChars(cp)), Normalizer.Form.NFD).indexOf('\u0308') > 0) {
+            return 'ü';
+        }
+        return latin;
     }
 
     private static void add(List<char[]> letters, char[] reading) {
@@ -95,9 +147,10 @@ public final class SearchKey {
     /**
      * The part of the name the query matched, as {@code {start, end}} char
      * indexes (for highlighting), the earliest start first; null when it does
-     * not match, or the query is null, holds nothing but white space or more
-     * than 256 other characters (no one types such a query, and the search's
-     * stack and memory grow with its length).
+     * not match, or the query is null, holds nothing but white space, hyphens
+     * and apostrophes, or more than 256 other characters (no
+     * one types such a query). Only the name's first 256
+     * characters take part.
      */
     public int[] match(String query) {
         if (query == null) return null;
@@ -105,19 +158,11 @@ public final class SearchKey {
         int m = q.length;
         if (m == 0 || m > MAX_QUERY) return null;
         // Pairs (unit, query position) known not to lead to a match, shared by
-        // every start, a row of bits per unit. A path from one start meets m
-        // units at most, so the rows are a ring of at least m units: when the
-        // name has more, the row of the unit before a start is cleared and
-        // serves a unit further on.
-        int ring = Integer.highestOneBit(Math.max(1, Math.min(m, codes.length)) * 2 - 1);
-        int shift = m < 64 ? 0 : 2;  // 1 or 4 longs per row
-        long[] failed = new long[ring << shift];
+        // every start: a row of bits per unit. Both bounds keep it small.
+        int shift = m <= 64 ? 0 : 2;  // 1 or 4 longs per row
+        long[] failed = new long[codes.length << shift];
         for (int start = 0; start < codes.length; start++) {
-            if (start > 0 && codes.length > ring) {
-                int row = ((start - 1) & (ring - 1)) << shift;
-                for (int w = 0; w < 1 << shift; w++) failed[row + w] = 0;
-            }
-            int end = consume(start, q, 0, failed, ring - 1, shift);
+            int end = consume(start, q, 0, failed, shift);
             if (end >= 0) return new int[] {starts[start], ends[end - 1]};
         }
         return null;
@@ -128,15 +173,14 @@ public final class SearchKey {
         return match(query) != null;
     }
 
-    /** The query as code points: white space dropped, letters folded as the name's are. */
+    /** The query as code points: skipped characters dropped, letters and variants folded as the name's are. */
     private static int[] fold(String query) {
-        int[] q = new int[query.length()];
+        int[] q = new int[Math.min(query.length(), MAX_QUERY + 1)];
         int n = 0;
-        for (int i = 0; i < query.length(); ) {
-            int cp = query.codePointAt(i);
-            i += Character.charCount(cp);
-            if (NameReadings.isSpace(cp)) continue;
-            if (cp >= 0xFF10 && cp <= 0xFF19) cp = cp - 0xFF10 + '0';
+        for (int i = 0; i < query.length() && n <= MAX_QUERY; ) {
+            int cp = NameReadings.fold(query.codePointAt(i));
+            i += Character.charCount(query.codePointAt(i));
+            if (skipped(cp)) continue;
             char latin = PinyinNames.latinLetter(cp);
             q[n++] = latin != 0 ? latin : Character.toLowerCase(cp);
         }
@@ -146,24 +190,32 @@ public final class SearchKey {
     /**
      * Matches q[i..] from unit u on: the unit after the last one consumed
      * when the query is used up, or -1. Backtracking over the readings'
-     * prefixes, each (u, i) tried once. The depth is below q.length: each
-     * unit consumes a query character at least.
+     * prefixes and the words left early, each (u, i) tried once. The depth
+     * is below q.length: each unit consumes a query character at least.
      */
-    private int consume(int u, int[] q, int i, long[] failed, int mask, int shift) {
+    private int consume(int u, int[] q, int i, long[] failed, int shift) {
         if (i == q.length) return u;
         if (u == codes.length) return -1;
-        int word = ((u & mask) << shift) + (i >>> 6);
+        int word = (u << shift) + (i >>> 6);
         long bit = 1L << i;
         if ((failed[word] & bit) != 0) return -1;
         char[][] rs = readings[u];
         if (q[i] == codes[u] || (rs == null && letterMatches(q[i], codes[u]))) {
-            int end = consume(u + 1, q, i + 1, failed, mask, shift);
+            int end = consume(u + 1, q, i + 1, failed, shift);
+            if (end >= 0) return end;
+            // A Latin word's initial or prefix: on with the next word.
+            if (next[u] > u + 1 && codes[u] < 0x100) {
+                end = consume(next[u], q, i + 1, failed, shift);
+                if (end >= 0) return end;
+            }
+        } else if (next[u] > 0 && q[i] == next[u] && codes[u] >= 0xAC00) {
+            int end = consume(u + 1, q, i + 1, failed, shift);  // a Hangul syllable's initial consonant
             if (end >= 0) return end;
         }
         if (rs != null) {
             for (char[] r : rs) {
                 for (int k = 0; k < r.length && i + k < q.length && letterMatches(q[i + k], r[k]); k++) {
-                    int end = consume(u + 1, q, i + k + 1, failed, mask, shift);
+                    int end = consume(u + 1, q, i + k + 1, failed, shift);
                     if (end >= 0) return end;
                 }
             }

@@ -1,0 +1,136 @@
+#include "Kinds.h"
+
+#include "Haoduan.h"
+#include "Keyed.h"
+#include "Registry.h"
+#include "TableFormat.h"
+
+namespace cd {
+
+namespace {
+
+Bytes BuildArea(const std::string& path, const PinyinLayout&) { return BuildKeyed(kAreaFormat, path); }
+Bytes BuildCardtype(const std::string& path, const PinyinLayout&) { return BuildKeyed(kCardtypeFormat, path); }
+Bytes BuildCity(const std::string& path, const PinyinLayout&) { return BuildKeyed(kCityFormat, path); }
+Bytes BuildHaoduanTable(const std::string& path, const PinyinLayout&) { return BuildHaoduan(path); }
+
+void CheckArea(const Bytes& region, Report* report, CrossRefs*) { CheckKeyed(kAreaFormat, region, report, nullptr); }
+
+void CheckCardtype(const Bytes& region, Report* report, CrossRefs* refs) {
+  if (refs == nullptr) return CheckKeyed(kCardtypeFormat, region, report, nullptr);
+  std::vector<KeyedEntry> records;
+  CheckKeyed(kCardtypeFormat, region, report, &records);
+  for (const KeyedEntry& r : records) refs->cardKeys.insert({r.key[0], r.key[1]});
+  refs->haveCardtype = true;
+}
+
+void CheckCity(const Bytes& region, Report* report, CrossRefs* refs) {
+  if (refs == nullptr) return CheckKeyed(kCityFormat, region, report, nullptr);
+  std::vector<KeyedEntry> records;
+  CheckKeyed(kCityFormat, region, report, &records);
+  for (const KeyedEntry& r : records) refs->cityCodes.insert(tableformat::CityCodeOfKey(r.key.data()));
+  refs->haveCity = true;
+}
+
+void CheckHaoduanTable(const Bytes& region, Report* report, CrossRefs* refs) {
+  if (refs == nullptr) return CheckHaoduan(region, report, nullptr);
+  std::vector<HaoduanRecord> records;
+  CheckHaoduan(region, report, &records);
+  for (const HaoduanRecord& r : records) {
+    ++refs->cityRefs[r.city];
+    ++refs->cardRefs[{r.card, r.flag != 0 ? 1 : 0}];
+  }
+}
+
+void CheckPinyinTable(const Bytes& region, Report* report, CrossRefs*) { CheckPinyin(region, report, nullptr); }
+
+std::string DumpArea(const Bytes& region, Report* report) { return DumpKeyed(kAreaFormat, region, report); }
+std::string DumpCardtype(const Bytes& region, Report* report) { return DumpKeyed(kCardtypeFormat, region, report); }
+std::string DumpCity(const Bytes& region, Report* report) { return DumpKeyed(kCityFormat, region, report); }
+
+constexpr KindInfo kKinds[] = {
+    {TableKind::kArea, "area", "area.tsv", false, Registration::kDialmark, kAreaTable,
+     "code<TAB>text            area code as an integer (10 for 010)", BuildArea, CheckArea, DumpArea},
+    {TableKind::kCardtype, "cardtype", "cardtype.tsv", false, Registration::kDialmark, kCardtypeTable,
+     "code<TAB>flag<TAB>text   code 0..255, flag 0 or 1", BuildCardtype, CheckCardtype, DumpCardtype},
+    {TableKind::kCity, "city", "city.tsv", false, Registration::kDialmark, kCityTable,
+     "citycode<TAB>text        city code 0..1023", BuildCity, CheckCity, DumpCity},
+    {TableKind::kHaoduan, "haoduan", "haoduan", true, Registration::kDialmark, kHaoduanTable,
+     "segment<TAB>citycode<TAB>cardcode<TAB>flag\n"
+     "            segment 0000..9999 (4th to 7th digits) or a range 0000-0999",
+     BuildHaoduanTable, CheckHaoduanTable, DumpHaoduan},
+    {TableKind::kPinyin, "pinyin", "pinyin.tsv", false, Registration::kGlyphtone, -1,
+     "U+XXXX<TAB>reading<TAB>reading...   readings most common first", BuildPinyin, CheckPinyinTable,
+     DumpPinyin},
+};
+
+constexpr size_t kKindCount = sizeof(kKinds) / sizeof(kKinds[0]);
+
+// Row i describes the kind whose value is i.
+constexpr bool RowsInOrder() {
+  for (size_t i = 0; i < kKindCount; ++i) {
+    if (static_cast<size_t>(kKinds[i].kind) != i) return false;
+  }
+  return true;
+}
+static_assert(RowsInOrder(), "kKinds lists the kinds in TableKind's order");
+
+}  // namespace
+
+KindRange AllKinds() { return {kKinds, kKinds + kKindCount}; }
+
+const KindInfo& Describe(TableKind kind) {
+  const size_t i = static_cast<size_t>(kind);
+  if (i >= kKindCount) throw ToolError("internal: a table kind without its row");
+  return kKinds[i];
+}
+
+const char* TableKindName(TableKind kind) { return Describe(kind).name; }
+
+bool ParseTableKind(const std::string& name, TableKind* kind) {
+  for (const KindInfo& k : kKinds) {
+    if (name == k.name) {
+      *kind = k.kind;
+      return true;
+    }
+  }
+  return false;
+}
+
+int DialmarkKind(TableKind kind) { return Describe(kind).dialmarkKind; }
+
+std::string KindNames(const std::string& separator, const std::string& last, bool (*pick)(const KindInfo&)) {
+  std::vector<const char*> names;
+  for (const KindInfo& k : kKinds) {
+    if (pick == nullptr || pick(k)) names.push_back(k.name);
+  }
+  std::string s;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) s += i + 1 == names.size() ? last : separator;
+    s += names[i];
+  }
+  return s;
+}
+
+std::string SourcePath(TableKind kind, int32_t key) {
+  const KindInfo& k = Describe(kind);
+  return k.keyed ? std::string(k.source) + "/" + std::to_string(key) + ".tsv" : k.source;
+}
+
+std::string SourcePattern(const KindInfo& info) {
+  return info.keyed ? std::string(info.source) + "/KEY.tsv" : info.source;
+}
+
+Bytes BuildTable(TableKind kind, const std::string& sourcePath, const PinyinLayout& layout) {
+  return Describe(kind).build(sourcePath, layout);
+}
+
+void CheckRegion(TableKind kind, const Bytes& region, Report* report, CrossRefs* refs) {
+  Describe(kind).check(region, report, refs);
+}
+
+std::string DumpRegion(TableKind kind, const Bytes& region, Report* report) {
+  return Describe(kind).dump(region, report);
+}
+
+}  // namespace cd
