@@ -101,42 +101,40 @@ public final class PhoneOracle {
     }
 
     /**
-     * The region libphonenumber gives numbers starting with {@code prefix}
-     * (the first of the code's list whose leading digits match or whose
-     * patterns a number may match), null for no valid number, "*" when it
-     * still depends on later digits.
+     * The regions (in the code's list order) that numbers starting with
+     * {@code prefix} may belong to, as libphonenumber decides: the first of
+     * the list whose leading digits match, or whose patterns the number
+     * matches. The list ends at a region whose leading digits match.
      */
-    static String regionOf(List<String> regions, String prefix) {
-        String only = null;
+    static List<String> candidates(List<String> regions, String prefix) {
+        List<String> may = new ArrayList<>();
         for (String r : regions) {
             PhoneMetadata m = metadata(r);
-            boolean may;
             if (m.hasLeadingDigits()) {
                 Matcher lead = Pattern.compile(m.getLeadingDigits()).matcher(prefix);
-                if (lead.lookingAt()) return only == null ? r : "*";
-                may = lead.hitEnd();
+                if (lead.lookingAt()) {
+                    may.add(r);
+                    return may;
+                }
+                if (lead.hitEnd()) may.add(r);
             } else {
-                may = false;
-                for (Pattern p : typePatterns(m)) may |= mayMatch(p, prefix);
-            }
-            if (may) {
-                if (only != null) return "*";
-                only = r;
+                for (Pattern p : typePatterns(m)) {
+                    if (mayMatch(p, prefix)) {
+                        may.add(r);
+                        break;
+                    }
+                }
             }
         }
-        return only;
+        return may;
     }
 
-    /** Leading digits of every region but the main one, by expansion up to 6 digits. */
+    /** Leading digits of every region, by expansion until one region is left (at most 6 digits). */
     static void expand(List<String> regions, String prefix, Map<String, String> leaves) {
-        String r = regionOf(regions, prefix);
-        if (r == null) return;
-        if (!r.equals("*")) {
-            leaves.put(prefix, r);
-            return;
-        }
-        if (prefix.length() == 6) {
-            leaves.put(prefix, regions.get(0));  // libphonenumber's order decides
+        List<String> may = candidates(regions, prefix);
+        if (may.isEmpty()) return;
+        if (may.size() == 1 || prefix.length() == 6) {
+            leaves.put(prefix, may.get(0));  // still open at 6 digits: the first in libphonenumber's order
             return;
         }
         for (char c = '0'; c <= '9'; c++) expand(regions, prefix + c, leaves);

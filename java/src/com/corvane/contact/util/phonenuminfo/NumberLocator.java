@@ -476,7 +476,12 @@ public final class NumberLocator {
         if (first == '1' && n >= 2 && d.charAt(1) >= '3' && n <= 11 && mobilePrefix(d)) {
             appendGrouped(out, d, 3, 4);
         } else if ((first == '4' || first == '8') && n <= 10 && startsWith(d, first == '4' ? "400" : "800")) {
-            appendGrouped(out, d, 3, 3);
+            // Seven or eight digits may still be a local number: grouped as one until the ninth.
+            if (!afterCountryCode && (n == 7 || n == 8)) {
+                appendGrouped(out, d, n == 8 ? 4 : 3, 4);
+            } else {
+                appendGrouped(out, d, 3, 3);
+            }
         } else if (first == '0' && !afterCountryCode || afterCountryCode && first >= '1' && first != '0') {
             CharSequence withTrunk = afterCountryCode ? "0" + d : d;
             int area = areaLength(withTrunk);
@@ -492,16 +497,26 @@ public final class NumberLocator {
                     return;
                 }
                 out.append(withTrunk, trunk, area).append(' ');
+                // 95xxx(x) and 96xxx(x) behind an area code may be a service number: whole until a seventh digit.
+                if (local.length() <= 6 && isServiceStart(local)) {
+                    out.append(local);
+                    return;
+                }
                 boolean eight = area == 3 || local.length() == 8
                         || EIGHT_DIGIT_AREAS.contains(withTrunk.subSequence(0, area));
                 appendGrouped(out, local, eight ? 4 : 3, 4);
             }
-        } else if (!afterCountryCode && first >= '2' && n <= 8 && n >= 4 && !(first == '9' && n <= 6)) {
+        } else if (!afterCountryCode && first >= '2' && n <= 8 && n >= 4 && !(n <= 6 && isServiceStart(d))) {
             // A local number: 3-4 while it may have seven digits, 4-4 at eight (95xxx, 96xxx stay whole).
             appendGrouped(out, d, n == 8 ? 4 : 3, 4);
         } else {
             out.append(d);
         }
+    }
+
+    /** 95 or 96: the start of a service number of five or six digits. */
+    private static boolean isServiceStart(CharSequence d) {
+        return d.length() >= 2 && d.charAt(0) == '9' && (d.charAt(1) == '5' || d.charAt(1) == '6');
     }
 
     /** The digits typed so far can begin an allocated mobile number. */
