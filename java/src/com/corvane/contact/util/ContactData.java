@@ -329,25 +329,45 @@ public final class ContactData {
         try {
             old = current;
             releaseNatives();
-            String refused = registerNatives(next);
-            if (refused != null) {
+            String refused;
+            Throwable thrown = null;
+            try {
+                refused = registerNatives(next);
+            } catch (RuntimeException | Error e) {  // the VM out of memory in a native call, say
+                refused = "registering the tables failed: " + e;
+                thrown = e;
+            }
+            if (refused == null) {
+                current = next;
+            } else {
                 releaseNatives();
                 closeQuietly(next.own);
-                if (old != null && (!old.fd.valid() || registerNatives(old) != null)) {
-                    // The earlier data cannot be read any more (the caller closed the one descriptor there was).
+                boolean lost = old != null && !registerAgain(old);
+                if (lost) {
+                    // Its descriptor is gone (the caller closed the one there was), or a library refused it now.
                     releaseNatives();
                     current = null;
                     closeQuietly(old.own);
-                    throw new IOException(refused + "; the data registered before could not be registered again,"
-                            + " so nothing is registered");
                 }
-                throw new IOException(refused);
+                if (thrown instanceof RuntimeException) throw (RuntimeException) thrown;
+                if (thrown instanceof Error) throw (Error) thrown;
+                throw new IOException(refused + (lost ? "; the data registered before could not be registered again,"
+                        + " so nothing is registered" : ""));
             }
-            current = next;
         } finally {
             LOCK.writeLock().unlock();
         }
         if (old != null) closeQuietly(old.own);
+    }
+
+    /** Registers a registration's native tables again after a refused swap; whether all of them were taken. */
+    private static boolean registerAgain(Data d) {
+        if (!d.fd.valid()) return false;
+        try {
+            return registerNatives(d) == null;
+        } catch (RuntimeException | Error e) {
+            return false;
+        }
     }
 
     /** Registers every native table of {@code d}; the refusal of the first table refused, or null. */

@@ -8,7 +8,11 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import java.util.stream.Collectors;
+import java.util.stream.Stream;
+import org.junit.jupiter.api.DynamicTest;
 import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.TestFactory;
 
 /** The kit in JVMs set up as this one cannot be: without the libraries, without Unsafe, with java.io open. */
 class ChildJvmTest {
@@ -71,44 +75,47 @@ class ChildJvmTest {
     }
 
     /**
-     * Where the kit cannot open a descriptor of its own (no sun.misc.Unsafe
-     * to read the descriptor's number by, here), it reads the caller's on a
-     * thread of its own: interrupts still change nothing, and a refused
-     * registration keeps the old data while the caller's descriptor is open.
-     * Once the caller closed it, there is nothing to register the old data
-     * from again: the one case where a refusal leaves nothing registered.
+     * Register on an interrupted thread, then registrations a library
+     * refuses: with the kit's own descriptor on the file, and without one
+     * (no sun.misc.Unsafe to read the descriptor's number by, here), where
+     * the kit reads the caller's descriptor on a thread of its own. Either
+     * way an interrupt changes nothing and a refused registration keeps the
+     * old data while the caller's descriptor is open; once the caller closed
+     * it, only the kit's own descriptor can register the old data again:
+     * without one, the one case where a refusal leaves nothing registered.
      */
-    @Test
-    void withoutADescriptorOfItsOwn() throws Exception {
+    @TestFactory
+    Stream<DynamicTest> interruptsAndRefusalsWithAndWithoutADescriptorOfItsOwn() {
         String located = "MOBILE 13800138000 operator=\\u4e2d\\u56fd\\u79fb\\u52a8 place=\\u5317\\u4eac\\u5e02";
-        List<String> got = probe(List.of(libraryPath(), "--limit-modules", "java.base"), "reregister",
-                DefaultData.bundle().toString());
-        assertEquals(List.of(
+        // The probe's refused manifest has no identity line (it would not match the changed table line).
+        List<String> lines = Stream.of(DefaultData.manifestText().split("\n"))
+                .filter(l -> !l.matches("# (bundle|identity) .*")).collect(Collectors.toList());
+        int pinyin = 1 + lines.indexOf(lines.stream().filter(l -> l.startsWith("pinyin\t")).findFirst().orElseThrow());
+        String refused = "java.io.IOException: the pinyin table (manifest line " + pinyin + ") was refused: -1";
+        List<String> before = List.of(
                 "interrupted register -> registered",
                 "interrupt status kept: true",
                 "descriptor valid: true, position 10, reads 4",
-                "refused register -> java.io.IOException: the pinyin table (manifest line 59) was refused: -1",
-                "after it -> " + located + " zeng xiao ming",
-                "caller's descriptor closed, refused again -> java.io.IOException: the pinyin table (manifest line 59)"
-                        + " was refused: -1; the data registered before could not be registered again,"
-                        + " so nothing is registered",
+                "refused register -> " + refused,
+                "after it -> " + located + " zeng xiao ming");
+        Object[][] cases = {
+            {"its own descriptor", List.of(libraryPath()), List.of(
+                "caller's descriptor closed, refused again -> " + refused,
+                "after it -> " + located)},
+            {"without", List.of(libraryPath(), "--limit-modules", "java.base"), List.of(
+                "caller's descriptor closed, refused again -> " + refused
+                        + "; the data registered before could not be registered again, so nothing is registered",
                 "after it -> java.lang.IllegalStateException: no contact data registered: call ContactData.register"
-                        + " first (and again after ContactData.release)"), got);
-    }
-
-    /** The same steps with the kit's own descriptor: the old data survives the caller's close too. */
-    @Test
-    void withADescriptorOfItsOwn() throws Exception {
-        String located = "MOBILE 13800138000 operator=\\u4e2d\\u56fd\\u79fb\\u52a8 place=\\u5317\\u4eac\\u5e02";
-        List<String> got = probe(List.of(libraryPath()), "reregister", DefaultData.bundle().toString());
-        assertEquals(List.of(
-                "interrupted register -> registered",
-                "interrupt status kept: true",
-                "descriptor valid: true, position 10, reads 4",
-                "refused register -> java.io.IOException: the pinyin table (manifest line 59) was refused: -1",
-                "after it -> " + located + " zeng xiao ming",
-                "caller's descriptor closed, refused again -> java.io.IOException: the pinyin table (manifest line 59)"
-                        + " was refused: -1",
-                "after it -> " + located), got);
+                        + " first (and again after ContactData.release)")},
+        };
+        return Stream.of(cases).map(c -> DynamicTest.dynamicTest((String) c[0], () -> {
+            List<String> want = new ArrayList<>(before);
+            @SuppressWarnings("unchecked")
+            List<String> after = (List<String>) c[2];
+            want.addAll(after);
+            @SuppressWarnings("unchecked")
+            List<String> options = (List<String>) c[1];
+            assertEquals(want, probe(options, "reregister", DefaultData.bundle().toString()));
+        }));
     }
 }

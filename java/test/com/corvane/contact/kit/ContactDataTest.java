@@ -120,8 +120,8 @@ class ContactDataTest {
         long crc = crc(bundle);
         String plain = withIdentity(null);
         int lines = plain.split("\n").length;
-        int pinyinLine = Arrays.asList(plain.split("\n")).indexOf(
-                plain.lines().filter(l -> l.startsWith("pinyin\t")).findFirst().orElseThrow()) + 1;
+        int pinyin = 1 + Arrays.asList(plain.split("\n")).indexOf(
+                Stream.of(plain.split("\n")).filter(l -> l.startsWith("pinyin\t")).findFirst().orElseThrow());
         Object[][] cases = {
             {"another CRC", withIdentity(identity(size, crc ^ 1)), "the bundle's CRC-32 is"},
             {"longer than the file", withIdentity(identity(size + 1, crc)), "the bundle has " + size + " bytes"},
@@ -140,14 +140,14 @@ class ContactDataTest {
             {"area beyond the int range", plain.replaceFirst("\narea\t0\t0\t", "\narea\t0\t3000000000\t"),
                 "manifest line 3: the offset 3000000000 is too large (at most 2147483647)"},
             {"dictionary beyond 2 GiB", plain.replaceFirst("\npinyin\t0\t[0-9]+\t", "\npinyin\t0\t3000000000\t"),
-                "manifest line " + pinyinLine + ": the offset 3000000000 is too large (at most 2147483647)"},
+                "manifest line " + pinyin + ": the offset 3000000000 is too large (at most 2147483647)"},
             // The identity line covers the table lines: two regions swapped are refused.
             {"two regions swapped", DefaultData.manifestText().replaceFirst("\nhaoduan\t138\t", "\nhaoduan\tX\t")
                     .replaceFirst("\nhaoduan\t139\t", "\nhaoduan\t138\t").replaceFirst("\nhaoduan\tX\t", "\nhaoduan\t139\t"),
                 "manifest line 2: the table lines are not the ones the identity line names"},
             // Refused by the library once the earlier tables were released: those are registered again.
             {"a dictionary the library refuses", plain.replaceFirst("\npinyin\t0\t[0-9]+\t", "\npinyin\t0\t0\t"),
-                "the pinyin table (manifest line " + pinyinLine + ") was refused: -1"},
+                "the pinyin table (manifest line " + pinyin + ") was refused: -1"},
         };
         return Stream.of(cases).map(c -> DynamicTest.dynamicTest((String) c[0], () -> {
             ContactData.release();
