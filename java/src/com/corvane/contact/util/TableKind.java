@@ -1,6 +1,7 @@
 package com.corvane.contact.util;
 
 import com.corvane.contact.util.phonenuminfo.Dialmark;
+import com.corvane.contact.util.phonenuminfo.Regions;
 import java.io.IOException;
 
 /**
@@ -17,7 +18,9 @@ public enum TableKind {
     CITY("city", false, Dialmark.KIND_CITY),
     /** Keyed: a mobile number's first three digits choose the table. */
     HAODUAN("haoduan", true, Dialmark.KIND_HAODUAN),
-    PINYIN("pinyin", false, Library.GLYPHTONE);
+    PINYIN("pinyin", false, Library.GLYPHTONE),
+    /** The regions of international numbers, read by {@code NumberLocator}. */
+    REGION("region", false, Regions.MAX_BYTES, Regions::parse);
 
     /** Who takes a table of the kind at {@code register}. */
     public enum Library {

@@ -7,6 +7,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import com.corvane.contact.testsupport.OpenDescriptors;
 import com.corvane.contact.util.ContactData;
+import com.corvane.contact.util.TableKind;
 import com.corvane.contact.util.phonenuminfo.Dialmark;
 import com.corvane.contact.util.phonenuminfo.NumberLocator;
 import com.corvane.contact.util.pinyinlib.Glyphtone;
@@ -85,7 +86,9 @@ class ContactDataTest {
 
     @Test
     void registersTheBundleInsideALargerFileAndLeavesTheDescriptorAsItWas() throws IOException {
-        long tables = DefaultData.manifestText().lines().filter(l -> !l.startsWith("#")).count();
+        // The natives' tables: each holds a duplicate of the descriptor (the kit reads its own kinds at register).
+        long tables = DefaultData.manifestText().lines().filter(l -> !l.startsWith("#"))
+                .filter(l -> TableKind.forManifestName(l.split("\t")[0]).library() != TableKind.Library.JAVA).count();
         for (String identity : new String[] {null, identity(bundle.length, crc(bundle))}) {
             try (FileInputStream in = new FileInputStream(container.toFile())) {
                 assertEquals(10, in.read(new byte[10]));
