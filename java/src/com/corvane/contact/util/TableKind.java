@@ -1,6 +1,7 @@
 package com.corvane.contact.util;
 
 import com.corvane.contact.util.phonenuminfo.Dialmark;
+import com.corvane.contact.util.pinyinlib.WordTable;
 import java.io.IOException;
 
 /**
@@ -17,7 +18,9 @@ public enum TableKind {
     CITY("city", false, Dialmark.KIND_CITY),
     /** Keyed: a mobile number's first three digits choose the table. */
     HAODUAN("haoduan", true, Dialmark.KIND_HAODUAN),
-    PINYIN("pinyin", false, Library.GLYPHTONE);
+    PINYIN("pinyin", false, Library.GLYPHTONE),
+    /** Words with their readings (厦门 xià mén), read by the kit: {@link WordTable}. */
+    WORDS("words", false, WordTable.MAX_BYTES, WordTable::parse);
 
     /** Who takes a table of the kind at {@code register}. */
     public enum Library {

@@ -85,7 +85,8 @@ class ContactDataTest {
 
     @Test
     void registersTheBundleInsideALargerFileAndLeavesTheDescriptorAsItWas() throws IOException {
-        long tables = DefaultData.manifestText().lines().filter(l -> !l.startsWith("#")).count();
+        // The tables the libraries take (the kit reads the word table itself).
+        long tables = DefaultData.manifestText().lines().filter(l -> !l.startsWith("#") && !l.startsWith("words\t")).count();
         for (String identity : new String[] {null, identity(bundle.length, crc(bundle))}) {
             try (FileInputStream in = new FileInputStream(container.toFile())) {
                 assertEquals(10, in.read(new byte[10]));
@@ -117,6 +118,8 @@ class ContactDataTest {
         long crc = crc(bundle);
         String plain = withIdentity(null);
         int lines = plain.split("\n").length;
+        int pinyinLine = Arrays.asList(plain.split("\n")).indexOf(
+                plain.lines().filter(l -> l.startsWith("pinyin\t")).findFirst().orElse("")) + 1;
         Object[][] cases = {
             {"another CRC", withIdentity(identity(size, crc ^ 1)), "the bundle's CRC-32 is"},
             {"longer than the file", withIdentity(identity(size + 1, crc)), "the bundle has " + size + " bytes"},
@@ -135,10 +138,10 @@ class ContactDataTest {
             {"area beyond the int range", plain.replaceFirst("\narea\t0\t0\t", "\narea\t0\t3000000000\t"),
                 "the area table (manifest line 3) lies beyond 2 GiB"},
             {"dictionary beyond 2 GiB", plain.replaceFirst("\npinyin\t0\t[0-9]+\t", "\npinyin\t0\t3000000000\t"),
-                "the pinyin table (manifest line " + lines + ") lies beyond 2 GiB"},
+                "the pinyin table (manifest line " + pinyinLine + ") lies beyond 2 GiB"},
             // Refused by the library once the earlier tables were released: those are registered again.
             {"a dictionary the library refuses", plain.replaceFirst("\npinyin\t0\t[0-9]+\t", "\npinyin\t0\t0\t"),
-                "the pinyin table (manifest line " + lines + ") was refused: -1"},
+                "the pinyin table (manifest line " + pinyinLine + ") was refused: -1"},
         };
         return Stream.of(cases).map(c -> DynamicTest.dynamicTest((String) c[0], () -> {
             ContactData.release();
