@@ -194,6 +194,11 @@ void CheckWords(const Bytes& region, Report* report, std::vector<WordEntry>* ent
       return;
     }
     pos += 1 + len;
+    if (!cps.empty() && cps[0] == '#') {
+      report->Error("words-word-text", static_cast<int64_t>(at),
+                    "word " + std::to_string(read) + " (\"" + e.word + "\") starts with #, which a source line "
+                    "cannot: the kit refuses the table");
+    }
     if (cps.size() < static_cast<size_t>(wf::kMinWordLength)) {
       report->Error("words-word-short", static_cast<int64_t>(at),
                     "word " + std::to_string(read) + " (\"" + e.word + "\") has fewer than " +

@@ -16,7 +16,8 @@
 //   S syllables: u8 length 1..255, then that many bytes: a tone-marked
 //     syllable (NFC), no byte below 0x21
 //   N words, sorted by their bytes, each once: u8 length 1..255, then that
-//     many bytes: the word, two code points or more, none below U+0021; then
+//     many bytes: the word, two code points or more, none below U+0021, the
+//     first not # (a source line could not hold it); then
 //     per code point a u16 index into the syllables
 //
 // The region ends right after the last word.

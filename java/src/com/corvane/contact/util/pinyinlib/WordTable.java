@@ -21,7 +21,8 @@ import java.util.Map;
  * 65,535) and word count N, each a u32; S syllables, each a u8 length and
  * that many bytes of UTF-8; N words sorted by their bytes, each once: a u8
  * length and that many bytes of UTF-8 (two code points or more, none below
- * U+0021), then a u16 syllable index per code point. Nothing follows.
+ * U+0021, the first not #), then a u16 syllable index per code point.
+ * Nothing follows.
  */
 public final class WordTable {
     private static final int VERSION = 1;
@@ -72,7 +73,7 @@ public final class WordTable {
             int len = region[pos] & 0xFF;
             if (pos + 1 + len > n) throw breach(at, "word " + w + " runs past the end");
             String word = text(region, pos + 1, len);
-            if (word == null) throw breach(at, "word " + w + " is no text");
+            if (word == null || word.startsWith("#")) throw breach(at, "word " + w + " is no text or starts with #");
             int chars = word.codePointCount(0, word.length());
             if (chars < 2) throw breach(at, "word " + w + " has fewer than 2 characters");
             if (previousAt >= 0 && compare(region, previousAt, previousLen, region, pos + 1, len) >= 0) {

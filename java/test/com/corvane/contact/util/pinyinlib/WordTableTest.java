@@ -59,6 +59,7 @@ class WordTableTest {
             {"word missing", table(2, "厦门", new int[] {0, 1}).toArray(), "offset 39: 1 of 2 words missing"},
             {"word past the end", Arrays.copyOf(good, good.length - 1), "offset 28: word 0 runs past the end"},
             {"word not UTF-8", table(1, new int[] {0x0502}, new int[] {0xFFFF}).toArray(), "offset 28: word 0 is no text"},
+            {"word starting with #", table(1, "#门", new int[] {0, 1}).toArray(), "offset 28: word 0 is no text or starts with #"},
             {"word of one character", table(1, "厦", new int[] {0}).toArray(), "offset 28: word 0 has fewer than 2"},
             {"word with a space", table(1, "厦 门", new int[] {0, 1, 1}).toArray(), "offset 28: word 0 is no text"},
             {"words unsorted", table(2, "门厦", new int[] {1, 0}, "厦门", new int[] {0, 1}).toArray(), "offset 39: word 1"},
