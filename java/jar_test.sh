@@ -13,12 +13,12 @@ fresh_work
 mkdir -p "$work/x"
 (cd "$work/x" && "$jartool" --extract --file "$jar")
 find "$work/x" -type f | sed "s|^$work/x/||" | sort >"$work/entries.txt"
-if grep -v -E '^(META-INF/MANIFEST\.MF|com/corvane/contact/util/.+\.class|com/corvane/contact/util/pinyinlib/surnames\.tsv)$' \
+if grep -v -E '^(META-INF/MANIFEST\.MF|com/corvane/contact/util/.+\.class|com/corvane/contact/util/pinyinlib/surnames\.tsv|com/corvane/contact/util/phonenuminfo/regions\.tsv)$' \
     "$work/entries.txt" >"$work/extra.txt"; then
   fail "entries that are not the kit's"; sed 's/^/  | /' "$work/extra.txt"
 else pass "only the kit's classes and resources"; fi
 missing=
-for cls in ContactData phonenuminfo/Dialmark phonenuminfo/NumberLocator phonenuminfo/Location \
+for cls in ContactData TableKind phonenuminfo/Dialmark phonenuminfo/NumberLocator phonenuminfo/Location \
     pinyinlib/Glyphtone pinyinlib/PinyinNames pinyinlib/SearchKey pinyinlib/surnames.tsv; do
   case $cls in *.*) entry=com/corvane/contact/util/$cls ;; *) entry=com/corvane/contact/util/$cls.class ;; esac
   grep -qxF "$entry" "$work/entries.txt" || missing="$missing $entry"
@@ -29,32 +29,9 @@ newer=$(find "$work/x" -name '*.class' -exec sh -c 'od -An -j6 -N2 -tu1 "$1" | t
 if [ -z "$newer" ]; then pass "Java 8 class files"; else fail "class files newer than Java 8: $newer"; fi
 
 mkdir -p "$work/app"
-cat >"$work/app/App.java" <<'EOF'
-import com.corvane.contact.util.ContactData;
-import com.corvane.contact.util.phonenuminfo.NumberLocator;
-import com.corvane.contact.util.pinyinlib.PinyinNames;
-import java.io.FileInputStream;
-import java.io.InputStreamReader;
-import java.io.Reader;
-import java.nio.charset.StandardCharsets;
-
-public class App {
-    public static void main(String[] args) throws Exception {
-        try (FileInputStream in = new FileInputStream(args[0]);
-             Reader m = new InputStreamReader(new FileInputStream(args[1]), StandardCharsets.UTF_8)) {
-            ContactData.register(in.getFD(), 0, m);
-        }
-        // Escaped, so that no output encoding of the bare environment matters.
-        String s = NumberLocator.locate("+86 138 0013 8000") + "|" + PinyinNames.toPinyin("曾小明", PinyinNames.Style.TONE_NUMBER, " ")
-                + "|" + PinyinNames.indexLetter("万俟小明") + "|" + PinyinNames.searchKey("张三").match("94264726")[1];
-        StringBuilder b = new StringBuilder();
-        for (char c : s.toCharArray()) b.append(c < 128 ? String.valueOf(c) : String.format("\\u%04x", (int) c));
-        System.out.println(b);
-        ContactData.release();
-    }
-}
-EOF
-"$javac" --release 8 -Xlint:all,-options -Werror -encoding UTF-8 -cp "$jar" -d "$work/app" "$work/app/App.java"
+# The consumer test's program (tests/consumer/App.java).
+"$javac" --release 8 -Xlint:all,-options -Werror -encoding UTF-8 -cp "$jar" -d "$work/app" \
+  "$(dirname "$0")/../tests/consumer/App.java"
 manifest=${bundle%.*}.manifest
 # Only a sanitizer's runtime and options get through (libraries built with one).
 keep=()

@@ -66,7 +66,7 @@ java "${contact_jvm_utf8[@]}" -Djava.library.path="$build:$build/bench" -cp "$bu
 : >"$work/kit.tsv"
 if [ -n "$bundle" ]; then
   echo "bench: Java kit"
-  cmake --build "$build" --target java_classes >/dev/null
+  cmake --build "$build" --target contact_kit_jar >/dev/null
   mkdir -p "$build/kitbench"
   javac -Xlint:all -Werror -encoding UTF-8 -cp "$build/contactkit.jar" -d "$build/kitbench" bench/java/KitBench.java
   java "${contact_jvm_utf8[@]}" -Djava.library.path="$build" -cp "$build/contactkit.jar:$build/kitbench" KitBench "$bundle" "$seconds" \
@@ -205,7 +205,21 @@ if kit:
                          + ("met" if ms < 5 else "NOT met") + " (< 5 ms) |")
     lines.append(f"| `searchKey` for 10,000 names | {kit['searchKey_10000_names'] / 1e6:.1f} ms | – |")
     lines.append(f"| `sortKey` for 10,000 names | {kit['sortKey_10000_names'] / 1e6:.1f} ms | – |")
+    if "register_first" in kit:
+        lines.append(f"| `ContactData.register`, the first of the process (loads both libraries) | {kit['register_first'] / 1e6:.1f} ms | – |")
+        lines.append(f"| `ContactData.register` again while registered (identity check, swap) | {kit['register_again'] / 1e6:.2f} ms | – |")
+        lines.append(f"| a `locate` that meets a swap: 200th longest of the calls during 200 registers | "
+                     f"{kit['locate_200th_longest_during_register'] / 1e3:.0f} µs | – |")
+        lines.append(f"| `locate`, median call: alone / during those registers | {ns(kit['locate_median_alone'])} / "
+                     f"{ns(kit['locate_median_during_register'])} | – |")
     lines.append("")
+    if "register_first" in kit:
+        lines.append("Every kit call holds the registered data (a read lock) for the whole call; `register` reads and checks the")
+        lines.append("new bundle first and takes the write lock only to release the native tables and register the new ones, so")
+        lines.append("a call that arrives during a swap waits for about that long, the row above, and the libraries never hold")
+        lines.append("two sets of tables. What is held twice for a moment: the kit's own descriptor on the old and the new file,")
+        lines.append("and the parsed tables of the kinds read in Java, until the old registration is let go.")
+        lines.append("")
 lines.append("## Where the time beyond the floor goes")
 lines.append("")
 lines.append("- The keyed scan: every lookup scans its text table from the first record to the key, on average half of the")

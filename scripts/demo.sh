@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The main job: builds the two libraries and the data tool, builds the
-# default data with the data tool into build/data (one bundle and its
-# manifest), then runs the Java demo, which registers the bundle's tables with
+# The main job: builds the two libraries, contactkit.jar and the data tool,
+# builds the default data with the data tool into build/data (one bundle and
+# its manifest), then runs the Java demo on the jar, as an app's classes,
+# which registers the bundle's tables with
 # libDialmark and libGlyphtone through a FileDescriptor, offset and length as
 # an app does with an AssetFileDescriptor, and prints what each lookup
 # returns.
@@ -23,30 +24,32 @@ trap 'rm -f "$log"' EXIT
 quietly() {  # quietly CMD...: its output only when it fails
   "$@" >"$log" 2>&1 || { cat "$log" >&2; echo "demo: failed: $*" >&2; exit 1; }
 }
-echo "--- building the libraries and the data tool in $build/"
+echo "--- building the libraries, contactkit.jar and the data tool in $build/"
 quietly cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-quietly cmake --build "$build" --target Dialmark Glyphtone contactdata
+# The default data (contact_default_data) is built from the committed sources by the data tool.
+quietly cmake --build "$build" --target Dialmark Glyphtone contact_kit_jar contactdata contact_default_data
+[ -f "$build/contactkit.jar" ] || { echo "demo: $build/contactkit.jar was not built (no jar tool?)" >&2; exit 1; }
 
-# The default data: built from the committed sources, then checked whole.
+# The default data, checked whole.
 data="$build/data"
-quietly "$build/contactdata" bundle --sources data/src -o "$data/contactdata.bin"
 if ! "$build/contactdata" check --quiet "$data/contactdata.bin" >"$data/check.log"; then
   cat "$data/check.log"
   echo "demo: the default data breaks its format (see above)" >&2
   exit 1
 fi
-echo "--- default data: $(cat "$log")"
+echo "--- default data: $data/contactdata.bin ($(wc -c <"$data/contactdata.bin") bytes," \
+  "$(grep -c -v '^#' "$data/contactdata.manifest") tables) and its manifest"
 
+# The demo program alone is compiled here; the kit comes from the jar.
 classes="$build/demo-classes"
 rm -rf "$classes"
 mkdir -p "$classes"
-quietly javac -encoding UTF-8 -d "$classes" $(find java/src java/demo -name '*.java' | sort)
-cp -R java/resources/. "$classes/"   # the kit's surname table
+quietly javac -encoding UTF-8 -cp "$build/contactkit.jar" -d "$classes" java/demo/com/corvane/contact/demo/DataDemo.java
 
 [ $# -gt 0 ] || set -- 13800138000 010 中
 echo "--- lookups through libDialmark and libGlyphtone, as Java receives them"
 # The libraries' log lines (logcat's format on standard error) go to a file.
-if ! java "${contact_jvm_utf8[@]}" -Djava.library.path="$build" -cp "$classes" com.corvane.contact.demo.DataDemo \
+if ! java "${contact_jvm_utf8[@]}" -Djava.library.path="$build" -cp "$build/contactkit.jar:$classes" com.corvane.contact.demo.DataDemo \
     --bundle "$data/contactdata.bin" -- "$@" 2>"$data/demo.log"; then
   cat "$data/demo.log" >&2
   exit 1

@@ -5,7 +5,9 @@ import com.corvane.contact.util.pinyinlib.PinyinNames;
 import com.corvane.contact.util.pinyinlib.SearchKey;
 
 import java.io.FileInputStream;
-import java.io.Reader;
+import java.io.IOException;
+import java.io.StringReader;
+import java.io.UncheckedIOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -13,6 +15,7 @@ import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 import java.util.Random;
+import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.function.IntToLongFunction;
 
 /**
@@ -85,14 +88,67 @@ public final class KitBench {
         return b.toString();
     }
 
+    /** Registers the bundle again from a descriptor closed at once, as an app does; the time taken in ns. */
+    private static long register(Path bundle, String manifest) {
+        long start = System.nanoTime();
+        try (FileInputStream in = new FileInputStream(bundle.toFile())) {
+            ContactData.register(in.getFD(), 0, new StringReader(manifest));
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+        return System.nanoTime() - start;
+    }
+
+    /**
+     * How long a locate call waits while register swaps the tables: one
+     * thread locates without pause while this one registers 200 times; the
+     * longest call, and the median call, against the median with no register.
+     */
+    private static void swapWait(Path bundle, String manifest, String[] numbers) throws InterruptedException {
+        long[][] calls = new long[2][];
+        for (int phase = 0; phase < 2; phase++) {
+            AtomicBoolean stop = new AtomicBoolean();
+            long[] durations = new long[4_000_000];
+            int[] count = new int[1];
+            Thread reader = new Thread(() -> {
+                int i = 0;
+                while (!stop.get() && count[0] < durations.length) {
+                    long t = System.nanoTime();
+                    sink += NumberLocator.locate(numbers[i++ & (numbers.length - 1)]).place().length();
+                    durations[count[0]++] = System.nanoTime() - t;
+                }
+            });
+            reader.start();
+            if (phase == 1) {
+                for (int r = 0; r < 200; r++) register(bundle, manifest);
+            } else {
+                Thread.sleep(1000);
+            }
+            stop.set(true);
+            reader.join();
+            calls[phase] = Arrays.copyOf(durations, count[0]);
+            Arrays.sort(calls[phase]);
+        }
+        System.out.printf("locate_median_alone\t%.1f%n", (double) calls[0][calls[0].length / 2]);
+        System.out.printf("locate_median_during_register\t%.1f%n", (double) calls[1][calls[1].length / 2]);
+        long[] during = calls[1];
+        System.out.printf("locate_longest_during_register\t%.1f%n", (double) during[during.length - 1]);
+        // The calls that waited for a swap: the 200 longest, one per register.
+        System.out.printf("locate_200th_longest_during_register\t%.1f%n", (double) during[during.length - 200]);
+        System.out.printf("locate_longest_alone\t%.1f%n", (double) calls[0][calls[0].length - 1]);
+    }
+
     public static void main(String[] args) throws Exception {
         Path bundle = Path.of(args[0]);
         if (args.length > 1) secondsPerFigure = Double.parseDouble(args[1]);
         String stem = bundle.getFileName().toString().replaceFirst("\\.[^.]*$", "");
-        try (FileInputStream in = new FileInputStream(bundle.toFile());
-             Reader manifest = Files.newBufferedReader(bundle.resolveSibling(stem + ".manifest"), StandardCharsets.UTF_8)) {
-            ContactData.register(in.getFD(), 0, manifest);
-        }
+        String manifestText = new String(Files.readAllBytes(bundle.resolveSibling(stem + ".manifest")), StandardCharsets.UTF_8);
+        // The first register of the process (the libraries and the kit's classes loaded by it), then again
+        // and again while registered: each a whole swap, the identity check over the bundle included.
+        long firstStart = System.nanoTime();
+        register(bundle, manifestText);
+        System.out.printf("register_first\t%.1f%n", (double) (System.nanoTime() - firstStart));
+        measure(new String[] {"register_again"}, new IntToLongFunction[] {i -> register(bundle, manifestText)}, 1);
 
         // Mobile numbers under every haoduan key of the manifest, as they arrive: "+86 138 0013 8000".
         Random random = new Random(13);
@@ -137,6 +193,7 @@ public final class KitBench {
         measure(new String[] {"locate_fixed", "native_fixed"},
                 new IntToLongFunction[] {i -> NumberLocator.locate(fixed[i]).place().length(),
                                          i -> Dialmark.seachPhoneNumNative(area[i]).length()}, n);
+        swapWait(bundle, manifestText, dialled);
 
         int count = 10_000;
         String[] names = new String[count];

@@ -40,109 +40,6 @@ std::string JoinCodes(const std::map<int, int64_t>& counts, size_t max) {
 
 }  // namespace
 
-std::string DefaultManifestPath(const std::string& bundlePath) {
-  return std::filesystem::path(bundlePath).replace_extension(".manifest").string();
-}
-
-namespace {
-
-const char kManifestHeader[] = "# contactdata manifest 1\n";
-const char kIdentityPrefix[] = "# bundle ";
-
-std::string CrcHex(uint32_t crc) {
-  char buf[16];
-  std::snprintf(buf, sizeof(buf), "%08x", crc);
-  return buf;
-}
-
-}  // namespace
-
-std::string FormatManifest(const std::vector<ManifestEntry>& entries, const BundleIdentity& identity) {
-  std::string out = kManifestHeader;
-  if (identity.present) {
-    out += std::string(kIdentityPrefix) + "size=" + std::to_string(identity.size) + " crc32=" + CrcHex(identity.crc) +
-           "\n";
-  }
-  out += "# kind<TAB>key<TAB>offset<TAB>length: each table's region, from the start of the bundle\n";
-  for (const ManifestEntry& e : entries) {
-    out += std::string(TableKindName(e.kind)) + "\t" + std::to_string(e.key) + "\t" + std::to_string(e.offset) +
-           "\t" + std::to_string(e.length) + "\n";
-  }
-  return out;
-}
-
-BundleIdentity ParseBundleIdentity(const std::string& path, const std::string& content) {
-  BundleIdentity id;
-  ForEachLine(content, [&id, &path](int number, const std::string& line) {
-    if (line.rfind(kIdentityPrefix, 0) != 0) return;
-    // Written right after the header line; read wherever it stands, once.
-    const std::string rest = line.substr(sizeof(kIdentityPrefix) - 1);
-    const size_t space = rest.find(' ');
-    const std::string size = space == std::string::npos ? "" : rest.substr(0, space);
-    const std::string crc = space == std::string::npos ? "" : rest.substr(space + 1);
-    bool ok = !id.present && size.rfind("size=", 0) == 0 && size.size() > 5 && crc.rfind("crc32=", 0) == 0 &&
-              crc.size() == 6 + 8;
-    for (size_t i = 5; ok && i < size.size(); ++i) ok = size[i] >= '0' && size[i] <= '9';
-    for (size_t i = 6; ok && i < crc.size(); ++i) {
-      ok = (crc[i] >= '0' && crc[i] <= '9') || (crc[i] >= 'a' && crc[i] <= 'f');
-    }
-    if (!ok) {
-      throw SourceError(path, number,
-                        "expected one \"# bundle size=N crc32=XXXXXXXX\" (8 lowercase hex digits), found \"" + line +
-                            "\"");
-    }
-    id.size = ParseDecimal(path, number, size.substr(5), 0, INT64_MAX, "bundle size");
-    id.crc = static_cast<uint32_t>(std::strtoul(crc.c_str() + 6, nullptr, 16));
-    id.present = true;
-  });
-  return id;
-}
-
-std::string BundleMismatch(const std::string& bundlePath, const std::string& manifestPath,
-                           const BundleIdentity& identity) {
-  int64_t size = 0;
-  uint32_t crc = 0;
-  FileCrc32(bundlePath, &size, &crc);
-  if (size == identity.size && crc == identity.crc) return "";
-  return bundlePath + " is not the bundle that " + manifestPath + " describes: the manifest names " +
-         std::to_string(identity.size) + " bytes with CRC-32 " + CrcHex(identity.crc) + ", the file has " +
-         std::to_string(size) + " bytes with CRC-32 " + CrcHex(crc) +
-         ": the two were not written together (bundle again, and ship both files of one run)";
-}
-
-std::vector<ManifestEntry> ReadBundleManifest(const std::string& bundlePath, const std::string& manifestPath) {
-  const std::string content = ReadWholeFile(manifestPath);
-  const BundleIdentity identity = ParseBundleIdentity(manifestPath, content);
-  if (identity.present) {
-    const std::string why = BundleMismatch(bundlePath, manifestPath, identity);
-    if (!why.empty()) throw ToolError(why);
-  } else {
-    std::fprintf(stderr, "contactdata: warning: %s names no bundle size and checksum (an older manifest): "
-                 "whether it belongs to %s cannot be told\n", manifestPath.c_str(), bundlePath.c_str());
-  }
-  return ParseManifest(manifestPath, content);
-}
-
-std::vector<ManifestEntry> ParseManifest(const std::string& path, const std::string& content) {
-  std::vector<ManifestEntry> entries;
-  for (const TsvLine& line : ParseTsv(path, content, 4)) {
-    if (line.fields.size() != 4) throw SourceError(path, line.number, "expected kind<TAB>key<TAB>offset<TAB>length");
-    ManifestEntry e;
-    e.line = line.number;
-    if (!ParseTableKind(line.fields[0], &e.kind)) {
-      throw SourceError(path, line.number,
-                        "unknown kind \"" + line.fields[0] + "\" (" + KindNames(", ", " or ") + ")");
-    }
-    e.key = static_cast<int32_t>(ParseDecimal(path, line.number, line.fields[1], INT32_MIN, INT32_MAX, "key"));
-    e.offset = ParseDecimal(path, line.number, line.fields[2], 0, INT32_MAX, "offset");
-    e.length = ParseDecimal(path, line.number, line.fields[3], 0, INT32_MAX, "length");
-    entries.push_back(e);
-  }
-  return entries;
-}
-
-std::vector<ManifestEntry> ReadManifest(const std::string& path) { return ParseManifest(path, ReadWholeFile(path)); }
-
 std::vector<ManifestEntry> WriteBundle(std::vector<BundleItem> items, const std::string& bundlePath,
                                        const std::string& manifestPath) {
   std::stable_sort(items.begin(), items.end(), [](const BundleItem& a, const BundleItem& b) {
@@ -176,11 +73,8 @@ std::vector<ManifestEntry> WriteBundle(std::vector<BundleItem> items, const std:
   }
   MakeParentDirs(bundlePath);
   MakeParentDirs(manifestPath);
-  BundleIdentity identity;
-  identity.present = true;
-  identity.size = static_cast<int64_t>(bundle.size());
-  identity.crc = Crc32(bundle.data(), bundle.size());
-  const std::string text = FormatManifest(manifest, identity);
+  const std::string text =
+      FormatManifest(manifest, static_cast<int64_t>(bundle.size()), Crc32(bundle.data(), bundle.size()));
   // The manifest is renamed first: should the two renames be torn apart
   // (signals are held off, so only by a crash), the new manifest names the
   // new bundle and readers refuse the old one beside it. The other order
@@ -260,15 +154,25 @@ int CheckBundle(const std::string& bundlePath, const std::string& manifestPath, 
                 int* warnings) {
   int errors = 0;
   const int64_t size = FileSize(bundlePath);
-  const std::string content = ReadWholeFile(manifestPath);
-  const std::vector<ManifestEntry> manifest = ParseManifest(manifestPath, content);
-  const BundleIdentity identity = ParseBundleIdentity(manifestPath, content);
   Report top = CheckReport(bundlePath, 0, options);
-  if (!identity.present) {
-    top.Warn("manifest-no-identity", -1,
-             manifestPath + " names no bundle size and checksum (an older manifest): whether it belongs to this "
-             "bundle cannot be told; bundle again to add them");
-  } else {
+  Manifest parsed;
+  try {
+    parsed = ReadManifest(manifestPath);
+  } catch (const ManifestError& e) {
+    // Every reader refuses it: its regions are not checked.
+    top.Error(e.code(), -1, manifestPath + (e.line() > 0 ? ":" + std::to_string(e.line()) : "") + ": " + e.message());
+    if (!options.quiet) PrintReport(bundlePath, 0, top, options.limit);
+    std::printf("%s: bundle: refused, the manifest breaks its grammar\n", bundlePath.c_str());
+    return top.errors;
+  }
+  const std::vector<ManifestEntry>& manifest = parsed.entries;
+  const BundleIdentity& identity = parsed.identity;
+  for (const ManifestWarning& w : parsed.warnings) {
+    top.Warn(w.code, -1,
+             manifestPath + (w.line > 0 ? ":" + std::to_string(w.line) : "") + ": " + w.message +
+                 "; bundle again to add it");
+  }
+  if (identity.present) {
     const std::string why = BundleMismatch(bundlePath, manifestPath, identity);
     if (!why.empty()) {
       // Its regions describe another file: checking them would report breaches of a table that is not there.
@@ -278,8 +182,6 @@ int CheckBundle(const std::string& bundlePath, const std::string& manifestPath, 
       return top.errors;
     }
   }
-  std::map<TableKind, int> singles;
-  std::map<std::pair<TableKind, int32_t>, int> keys;
   std::vector<std::pair<int64_t, size_t>> starts;
   for (size_t i = 0; i < manifest.size(); ++i) {
     const ManifestEntry& e = manifest[i];
@@ -289,25 +191,6 @@ int CheckBundle(const std::string& bundlePath, const std::string& manifestPath, 
                 where + ": the " + TableKindName(e.kind) + " region of " + std::to_string(e.length) +
                     " bytes at offset " + std::to_string(e.offset) + " runs past the end of the bundle (" +
                     std::to_string(size) + " bytes)");
-    }
-    if (Describe(e.kind).keyed) {
-      auto it = keys.find({e.kind, e.key});
-      if (it != keys.end()) {
-        top.Warn("manifest-duplicate-key", e.offset,
-                 where + ": a second " + TableKindName(e.kind) + " table under key " + std::to_string(e.key) +
-                     " (first on line " + std::to_string(it->second) + "): only one of them is ever searched");
-      } else {
-        keys[{e.kind, e.key}] = e.line;
-      }
-    } else {
-      auto it = singles.find(e.kind);
-      if (it != singles.end()) {
-        top.Error("manifest-duplicate-kind", e.offset,
-                  where + ": a second " + TableKindName(e.kind) + " table (first on line " + std::to_string(it->second) +
-                      "): the library takes one, and refuses the second registration");
-      } else {
-        singles[e.kind] = e.line;
-      }
     }
     starts.push_back({e.offset, i});
   }
@@ -321,7 +204,6 @@ int CheckBundle(const std::string& bundlePath, const std::string& manifestPath, 
                     ": the regions overlap");
     }
   }
-  if (manifest.empty()) top.Error("manifest-empty", -1, manifestPath + " lists no table");
   top.summary = std::to_string(manifest.size()) + " table" + (manifest.size() == 1 ? "" : "s") + " in " +
                 std::to_string(size) + " bytes";
 

@@ -1,11 +1,5 @@
-// Tables of every kind together: kinds, the manifest, bundles (several
-// tables in one asset file), source trees, and check/dump of any region.
-//
-// Manifest: a UTF-8 text file beside the bundle, one line per table,
-//   kind<TAB>key<TAB>offset<TAB>length
-// kind a name of Kinds.h; key the registration key of a keyed kind (0 for the
-// other kinds); offset and length in bytes from the start of the bundle.
-// Lines starting with '#' are comments.
+// Tables of every kind together: bundles (several tables in one asset file
+// with their manifest, Manifest.h), source trees, and check of a bundle.
 //
 // Source tree: each kind's source (Kinds.h: area.tsv, haoduan/KEY.tsv with
 // KEY the registration key, ...); each optional.
@@ -17,43 +11,11 @@
 
 #include "Files.h"
 #include "Kinds.h"
+#include "Manifest.h"
 #include "PinyinFormat.h"
 #include "Report.h"
 
 namespace cd {
-
-struct ManifestEntry {
-  TableKind kind = TableKind::kArea;
-  int32_t key = 0;
-  int64_t offset = 0;
-  int64_t length = 0;
-  int line = 0;
-};
-
-// The bundle that a manifest belongs to: its size and CRC-32, on the comment
-// line right after the header line,
-//   # bundle size=<decimal byte count> crc32=<8 lowercase hex digits>
-// so that a reader can tell a torn or mixed-up pair. Manifests of older
-// tools have none; their readers skip the line. Readers take it wherever it
-// stands, and refuse a second one.
-struct BundleIdentity {
-  bool present = false;
-  int64_t size = 0;
-  uint32_t crc = 0;
-};
-
-std::string DefaultManifestPath(const std::string& bundlePath);
-std::string FormatManifest(const std::vector<ManifestEntry>& entries, const BundleIdentity& identity = {});
-std::vector<ManifestEntry> ParseManifest(const std::string& path, const std::string& content);
-std::vector<ManifestEntry> ReadManifest(const std::string& path);
-BundleIdentity ParseBundleIdentity(const std::string& path, const std::string& content);
-// Empty when the bundle file is the one `identity` names; otherwise a
-// sentence saying how they differ.
-std::string BundleMismatch(const std::string& bundlePath, const std::string& manifestPath,
-                           const BundleIdentity& identity);
-// The manifest of a bundle about to be read: throws when the pair does not
-// belong together, warns on standard error when the manifest cannot tell.
-std::vector<ManifestEntry> ReadBundleManifest(const std::string& bundlePath, const std::string& manifestPath);
 
 struct BundleItem {
   TableKind kind = TableKind::kArea;

@@ -126,4 +126,46 @@ std::string CodeName(int64_t code) {
   return buf;
 }
 
+namespace {
+
+bool Invisible(uint32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xA0 || c == 0xAD || (c >= 0x200B && c <= 0x200F) ||
+         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF;
+}
+
+}  // namespace
+
+std::string ShownText(const std::string& text) {
+  std::string out = "\"";
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  char buf[16];
+  for (size_t i = 0; i < text.size();) {
+    uint32_t c = 0;
+    const size_t n = DecodeUtf8(p + i, text.size() - i, &c);
+    if (n == 0) {
+      std::snprintf(buf, sizeof(buf), "\\x%02X", p[i]);
+      out += buf;
+      ++i;
+      continue;
+    }
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (Invisible(c)) {
+      std::snprintf(buf, sizeof(buf), "\\u%04X", static_cast<unsigned>(c));
+      out += buf;
+    } else {
+      out.append(text, i, n);
+    }
+    i += n;
+  }
+  return out + "\"";
+}
+
 }  // namespace cd

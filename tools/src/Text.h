@@ -39,6 +39,12 @@ long FindMutf8Oddity(const unsigned char* p, size_t len, std::string* why);
 
 std::string CodeName(int64_t code);  // "U+4E2D"
 
+// UTF-8 text in double quotes with every character visible: \" \\ \t \r \n,
+// and \uXXXX for the other control characters and for the invisible ones
+// (no-break and zero-width spaces, direction marks, U+FEFF); a malformed
+// byte as \xNN. The kit's manifest reader quotes alike.
+std::string ShownText(const std::string& text);
+
 }  // namespace cd
 
 #endif  // TOOLS_TEXT_H_

@@ -39,14 +39,31 @@ struct TsvLine {
 std::vector<TsvLine> ReadTsv(const std::string& path, size_t maxFields);
 std::vector<TsvLine> ParseTsv(const std::string& path, const std::string& content, size_t maxFields);
 
+// Integers: every digit is checked, and a value beyond int64 saturates (at
+// INT64_MAX, or INT64_MIN), so that a range check afterwards says "too large"
+// of any number too large, however many digits it has.
+
+// A decimal integer: an optional '-', then digits only (no '+', no white
+// space; leading zeros are no octal sign). False when the text is not one.
+bool ParseDecimalText(const std::string& text, int64_t* value);
+
+// Empty, and *value set, when `text` is a decimal integer in [min, max];
+// otherwise the sentence that says why not:
+//   the offset "+0" is not a decimal number
+//   the offset 3000000000 is too large (at most 2147483647)
+//   the key -3000000000 is too small (at least -2147483648)
+// The Java kit's manifest reader says the same of the same texts.
+std::string DecimalFault(const std::string& what, const std::string& text, int64_t min, int64_t max,
+                         int64_t* value);
+
 // A number given on the command line: decimal (leading zeros are no octal
 // sign: "010" is ten), or hexadecimal after an explicit 0x. An optional '-'.
 // False when the text is neither.
 bool ParseInteger(const std::string& text, int64_t* value);
 
-// A decimal integer field in [min, max]: an optional '-', then digits only.
-// Leading zeros are accepted; canonical sources write none (haoduan segments
-// are the exception: four digits). Throws SourceError naming `what`.
+// A decimal integer field in [min, max] (DecimalFault). Leading zeros are
+// accepted; canonical sources write none (haoduan segments are the exception:
+// four digits). Throws SourceError naming `what`.
 int64_t ParseDecimal(const std::string& file, int line, const std::string& field, int64_t min,
                      int64_t max, const char* what);
 

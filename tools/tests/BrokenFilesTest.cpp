@@ -367,6 +367,8 @@ TEST(Bundles, ManifestBreaches) {
       {"area\t0\t0\t8\narea\t0\t0\t8\n", "manifest-duplicate-kind"},
       {"area\t0\t0\t8\nhaoduan\t138\t4\t10\n", "manifest-overlap"},
       {"haoduan\t138\t8\t5\nhaoduan\t138\t13\t5\n", "manifest-duplicate-key"},
+      {"area\t0\t0\t8 \n", "manifest-syntax"},
+      {"", "manifest-empty"},
   };
   for (const Case& c : cases) {
     WriteFileAtomic(dir.File("b.manifest"), c.manifest);
@@ -376,12 +378,7 @@ TEST(Bundles, ManifestBreaches) {
     int errors = CheckBundle(dir.File("b.bin"), dir.File("b.manifest"), CheckOptions(), &warnings);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("[" + c.code + "]"), std::string::npos) << c.code << "\n" << out;
-    if (c.code == "manifest-duplicate-key") {
-      EXPECT_EQ(errors, 0) << out;
-      EXPECT_GT(warnings, 0);
-    } else {
-      EXPECT_GT(errors, 0) << out;
-    }
+    EXPECT_GT(errors, 0) << out;
   }
 }
 

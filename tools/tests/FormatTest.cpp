@@ -222,47 +222,6 @@ TEST(PinyinDictionary, CodesSpanningMoreThanInt16AreRefused) {
   EXPECT_EQ(r.errors, 0);
 }
 
-TEST(Manifest, FormatAndParseAgree) {
-  std::vector<ManifestEntry> m(3);
-  m[0].kind = TableKind::kArea;
-  m[0].length = 10;
-  m[1].kind = TableKind::kHaoduan;
-  m[1].key = 138;
-  m[1].offset = 10;
-  m[1].length = 50000;
-  m[2].kind = TableKind::kPinyin;
-  m[2].offset = 50010;
-  m[2].length = 7;
-  std::vector<ManifestEntry> back = ParseManifest("m", FormatManifest(m));
-  ASSERT_EQ(back.size(), 3u);
-  EXPECT_EQ(back[1].kind, TableKind::kHaoduan);
-  EXPECT_EQ(back[1].key, 138);
-  EXPECT_EQ(back[1].offset, 10);
-  EXPECT_EQ(back[2].length, 7);
-  EXPECT_EQ(DefaultManifestPath("out/contactdata.bin"), "out/contactdata.manifest");
-  EXPECT_EQ(DefaultManifestPath("a.b/data"), "a.b/data.manifest");
-}
-
-TEST(Manifest, IdentityLineNamesTheBundle) {
-  EXPECT_EQ(Crc32("123456789", 9), 0xCBF43926u);  // the CRC-32 check value, as zlib and java.util.zip compute it
-  BundleIdentity id;
-  id.present = true;
-  id.size = 2889762;
-  id.crc = 0x0a1b2c3d;
-  const std::string text = FormatManifest({}, id);
-  EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1) + 1),
-            "# contactdata manifest 1\n# bundle size=2889762 crc32=0a1b2c3d\n");
-  const BundleIdentity back = ParseBundleIdentity("m", text);
-  EXPECT_TRUE(back.present);
-  EXPECT_EQ(back.size, id.size);
-  EXPECT_EQ(back.crc, id.crc);
-  EXPECT_FALSE(ParseBundleIdentity("m", FormatManifest({})).present);
-  for (const char* bad : {"# bundle size=1 crc32=0A1B2C3D\n", "# bundle crc32=00000000\n", "# bundle size=1 crc32=123\n",
-                          "# bundle size=-1 crc32=00000000\n", "# bundle size=1 crc32=00000000\n# bundle size=1 crc32=00000000\n"}) {
-    EXPECT_THROW(ParseBundleIdentity("m", std::string("# contactdata manifest 1\n") + bad), SourceError) << bad;
-  }
-}
-
 TEST(SourceTree, BundleThenDumpGivesTheTreeBack) {
   test::TempDir dir;
   MakeDirs(dir.File("src/haoduan"));
@@ -286,7 +245,7 @@ TEST(SourceTree, BundleThenDumpGivesTheTreeBack) {
   EXPECT_EQ(m[4].key, 139);
   EXPECT_EQ(m[5].kind, TableKind::kPinyin);
   EXPECT_EQ(m[5].offset + m[5].length, FileSize(dir.File("b.bin")));
-  EXPECT_EQ(DumpBundle(dir.File("b.bin"), ReadManifest(dir.File("b.manifest")), dir.File("out")), 0);
+  EXPECT_EQ(DumpBundle(dir.File("b.bin"), ReadManifest(dir.File("b.manifest")).entries, dir.File("out")), 0);
   EXPECT_EQ(ReadWholeFile(dir.File("out/area.tsv")), area);
   EXPECT_EQ(ReadWholeFile(dir.File("out/cardtype.tsv")), card);
   EXPECT_EQ(ReadWholeFile(dir.File("out/city.tsv")), city);
@@ -334,16 +293,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{TableKind::kArea, std::string("10\ta\0b\n", 7), "bad.tsv:1: the line holds a NUL byte"},
         BadSource{TableKind::kArea, "1\tok\n2\t\xFF\n", "bad.tsv:2: invalid UTF-8"},
         BadSource{TableKind::kArea, "x1\tok\n", "bad.tsv:1: the area code \"x1\" is not a decimal number"},
-        BadSource{TableKind::kArea, "99999999999\tok\n", "bad.tsv:1: the area code 99999999999 lies outside"},
-        BadSource{TableKind::kCardtype, "1\t2\tx\n", "bad.tsv:1: the flag 2 lies outside 0..1"},
+        BadSource{TableKind::kArea, "99999999999\tok\n", "bad.tsv:1: the area code 99999999999 is too large (at most 2147483647)"},
+        BadSource{TableKind::kCardtype, "1\t2\tx\n", "bad.tsv:1: the flag 2 is too large (at most 1)"},
         BadSource{TableKind::kCardtype, "1\tx\n", "bad.tsv:1: expected code<TAB>flag<TAB>text"},
-        BadSource{TableKind::kCardtype, "256\t0\tx\n", "bad.tsv:1: the card-type code 256 lies outside 0..255"},
-        BadSource{TableKind::kCity, "1024\tx\n", "bad.tsv:1: the city code 1024 lies outside 0..1023"},
+        BadSource{TableKind::kCardtype, "256\t0\tx\n", "bad.tsv:1: the card-type code 256 is too large (at most 255)"},
+        BadSource{TableKind::kCity, "1024\tx\n", "bad.tsv:1: the city code 1024 is too large (at most 1023)"},
         BadSource{TableKind::kCity, "1\tx\n1\ty\n", "bad.tsv:2: duplicate key: city 1 is already given on line 1"},
-        BadSource{TableKind::kHaoduan, "10000\t1\t1\t0\n", "bad.tsv:1: the segment 10000 lies outside 0..9999"},
+        BadSource{TableKind::kHaoduan, "10000\t1\t1\t0\n", "bad.tsv:1: the segment 10000 is too large (at most 9999)"},
         BadSource{TableKind::kHaoduan, "0010-0005\t1\t1\t0\n", "bad.tsv:1: the range 0010-0005 ends before it starts"},
         BadSource{TableKind::kHaoduan, "0000-0010\t1\t1\t0\n0005\t1\t1\t0\n", "bad.tsv:2: duplicate key: segment 0005 is already given on line 1"},
-        BadSource{TableKind::kHaoduan, "0001\t1024\t1\t0\n", "bad.tsv:1: the city code 1024 lies outside 0..1023"},
+        BadSource{TableKind::kHaoduan, "0001\t1024\t1\t0\n", "bad.tsv:1: the city code 1024 is too large (at most 1023)"},
         BadSource{TableKind::kHaoduan, "0001\t1\t1\n", "bad.tsv:1: expected segment<TAB>citycode<TAB>cardcode<TAB>flag"},
         BadSource{TableKind::kPinyin, "U+4E00\n", "bad.tsv:1: expected U+XXXX<TAB>reading...: U+4E00 has no reading"},
         BadSource{TableKind::kPinyin, "4E00\tyi\n", "bad.tsv:1: expected a code such as U+4E2D"},

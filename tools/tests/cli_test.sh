@@ -147,8 +147,8 @@ if [ -z "$(ls -A "$work/same" 2>/dev/null)" ]; then pass "refused bundles write 
 # The manifest names its bundle; check and lookup refuse another bundle beside it.
 size=$(stat -c %s "$work/b/data.bin")
 crc=$(gzip -c <"$work/b/data.bin" | tail -c 8 | od -An -tx4 -N4 | tr -d ' ')
-expect_same "identity line after the header" <(printf '# contactdata manifest 1\n# bundle size=%s crc32=%s\n' "$size" "$crc") \
-  <(head -2 "$work/b/data.manifest")
+expect_same "identity line after the header" <(printf '# contactdata manifest 1\n# identity size=%s crc32=%s tables=\n' "$size" "$crc") \
+  <(head -2 "$work/b/data.manifest" | sed 's/tables=.*/tables=/')
 mkdir -p "$work/pair"
 "$tool" bundle -o "$work/pair/old.bin" area="$work/area.bin" city="$work/city.bin" >/dev/null
 cp "$work/b/data.manifest" "$work/pair/old.manifest"
@@ -156,11 +156,26 @@ expect_status 1 "check refuses a mismatched pair" "$tool" check "$work/pair/old.
 expect_grep "mismatch named" "[manifest-bundle-mismatch]: $work/pair/old.bin is not the bundle that $work/pair/old.manifest describes" "$work/last.out"
 expect_status 3 "lookup refuses a mismatched pair" "$tool" lookup --bundle "$work/pair/old.bin" 010
 expect_status 3 "dump refuses a mismatched pair" "$tool" dump "$work/pair/old.bin" -o "$work/pair/tree"
-grep -v '^# bundle ' "$work/b/data.manifest" >"$work/pair/plain.manifest"
+grep -v '^# identity ' "$work/b/data.manifest" >"$work/pair/plain.manifest"
 cp "$work/b/data.bin" "$work/pair/plain.bin"
 expect_status 0 "a manifest without identity passes" "$tool" check "$work/pair/plain.bin"
 expect_grep "with a warning" "warning [manifest-no-identity]" "$work/last.out"
 expect_status 1 "and fails with --strict" "$tool" check --strict "$work/pair/plain.bin"
+# The identity line covers the table lines: two regions swapped are refused,
+# and the older identity line (the bundle alone) is read with a warning.
+awk -F'\t' -v OFS='\t' 'NR == FNR { if ($1 == "haoduan") at[$2] = $3; next }
+  $1 == "haoduan" && $2 == 138 { $3 = at[170] } $1 == "haoduan" && $2 == 170 { $3 = at[138] } { print }' \
+  "$work/b/data.manifest" "$work/b/data.manifest">"$work/pair/swapped.manifest"
+cp "$work/b/data.bin" "$work/pair/swapped.bin"
+expect_status 1 "check refuses a manifest whose table lines were changed" "$tool" check "$work/pair/swapped.bin"
+expect_grep "the change named" "error [manifest-tables-mismatch]" "$work/last.out"
+expect_status 3 "lookup refuses it too" "$tool" lookup --bundle "$work/pair/swapped.bin" 13800001234
+sed 's/^# identity \(.*\) tables=.*/# bundle \1/' "$work/b/data.manifest" >"$work/pair/older.manifest"
+cp "$work/b/data.bin" "$work/pair/older.bin"
+expect_status 0 "an older identity line passes" "$tool" check "$work/pair/older.bin"
+expect_grep "with its warning" "warning [manifest-old-identity]" "$work/last.out"
+expect_status 0 "lookup reads it" "$tool" lookup --bundle "$work/pair/older.bin" 010
+expect_grep "lookup warns" "the identity line names the bundle but not the table lines" "$work/last.err"
 
 # Interrupted and failed bundle runs leave the previous pair and no temporaries.
 "$tool" bundle -o "$work/pair/p.bin" area="$work/area.bin" >/dev/null

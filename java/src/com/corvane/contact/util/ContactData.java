@@ -1,8 +1,8 @@
 package com.corvane.contact.util;
 
+import com.corvane.contact.util.Manifest.Table;
 import com.corvane.contact.util.phonenuminfo.Dialmark;
 import com.corvane.contact.util.pinyinlib.Glyphtone;
-import java.io.BufferedReader;
 import java.io.FileDescriptor;
 import java.io.FileInputStream;
 import java.io.IOException;
@@ -12,14 +12,12 @@ import java.lang.reflect.Field;
 import java.lang.reflect.Method;
 import java.nio.ByteBuffer;
 import java.nio.channels.FileChannel;
-import java.util.ArrayList;
 import java.util.Collections;
 import java.util.HashMap;
-import java.util.HashSet;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
-import java.util.Set;
+import java.util.concurrent.Callable;
 import java.util.concurrent.locks.ReentrantReadWriteLock;
 import java.util.zip.CRC32;
 
@@ -37,8 +35,12 @@ import java.util.zip.CRC32;
  *
  * The manifest has one line per table, {@code kind<TAB>key<TAB>offset<TAB>length},
  * offsets from the start of the bundle; lines starting with "#" are comments,
- * except {@code # bundle size=N crc32=XXXXXXXX}: when present, the bundle's
- * bytes are checked against it before anything is registered. The kinds are
+ * except the identity line {@code # identity size=N crc32=XXXXXXXX tables=XXXXXXXX}
+ * (an older tool's {@code # bundle size=N crc32=XXXXXXXX} is read too): when
+ * present, the bundle's bytes and the manifest's table lines are checked
+ * against it before anything is registered. The data tool's documentation
+ * gives the manifest's whole grammar, which this class and the tool read
+ * alike (a kind or key named twice, say, is refused by both). The kinds are
  * those of {@link TableKind}; a kind this class does not know is refused,
  * since the manifest and this class ship together and a table that would
  * silently go missing is worse than a start-up failure.
@@ -79,10 +81,15 @@ import java.util.zip.CRC32;
  * through that, and keeps it while the data is registered (so that a refused
  * registration can put the earlier one back). The caller may close its own
  * descriptor as soon as {@code register} returns. A thread's interrupt
- * status neither disturbs {@code register} nor is cleared by it.
+ * status neither disturbs {@code register} nor is cleared by it. Where the
+ * file cannot be opened again (no /proc, or the descriptor's number cannot
+ * be read), the kit reads the caller's descriptor on a thread of its own
+ * (each such register leaves a stream attached to the descriptor, as any
+ * {@code FileInputStream} on it does) and registers it with the libraries;
+ * a refused registration then registers the earlier data again only while
+ * the earlier descriptor is open.
  */
 public final class ContactData {
-    private static final String IDENTITY = "# bundle ";
     private static final String NOTHING_REGISTERED =
             "no contact data registered: call ContactData.register first (and again after ContactData.release)";
 
@@ -94,32 +101,6 @@ public final class ContactData {
     private static long generations;
 
     private ContactData() {}
-
-    private static final class Table {
-        final int line;
-        final TableKind kind;
-        final int key;
-        final long offset;
-        final long length;
-
-        Table(int line, TableKind kind, int key, long offset, long length) {
-            this.line = line;
-            this.kind = kind;
-            this.key = key;
-            this.offset = offset;
-            this.length = length;
-        }
-
-        /** Where the table goes among the registration's tables: its kind, and its key if the kind is keyed. */
-        long slot() {
-            return ContactData.slot(kind, kind.keyed() ? key : 0);
-        }
-
-        String name() {
-            return "the " + kind.manifestName() + (kind.keyed() ? " table " + key : " table")
-                    + " (manifest line " + line + ")";
-        }
-    }
 
     /**
      * One successful registration: what a kit call answers from while it
@@ -184,7 +165,7 @@ public final class ContactData {
         }
     }
 
-    private static long slot(TableKind kind, int key) {
+    static long slot(TableKind kind, int key) {
         return (long) kind.ordinal() << 32 | (key & 0xFFFFFFFFL);
     }
 
@@ -279,22 +260,31 @@ public final class ContactData {
         if (fd == null || !fd.valid()) throw new IOException("no open file descriptor");
         if (start < 0) throw new IOException("negative start offset " + start);
         if (manifest == null) throw new IOException("no manifest");
-        long[] identity = new long[2];
-        List<Table> tables = readManifest(manifest, identity);
-        checkTables(tables, start, identity[0]);
+        Manifest m = Manifest.read(manifest);
+        List<Table> tables = m.tables;
+        checkTables(tables, start, m.size);
         RandomAccessFile own = OwnFile.open(fd);
         Data next;
         try {
-            if (identity[0] >= 0) verify(fd, own, start, identity[0], identity[1]);
-            Map<Long, Object> parsed = new HashMap<>();
-            for (Table t : tables) {
-                if (t.kind.library() == TableKind.Library.JAVA) parsed.put(t.slot(), parse(fd, own, start, t));
-            }
+            Callable<Map<Long, Object>> read = () -> {
+                Region region = new Region(fd, own);
+                if (m.size >= 0) verify(region, start, m.size, m.crc);
+                Map<Long, Object> parsed = new HashMap<>();
+                for (Table t : tables) {
+                    if (t.kind.library() == TableKind.Library.JAVA) parsed.put(t.slot(), parse(region, start, t));
+                }
+                return parsed;
+            };
+            // The kit's own descriptor reads without an interruptible channel; the caller's is
+            // read on a thread of the kit's, which nobody can interrupt.
+            Map<Long, Object> parsed = own != null ? read.call() : uninterrupted(read);
             next = new Data(generations + 1, Collections.unmodifiableList(tables), start,
                     own != null ? own.getFD() : fd, own, parsed);
-        } catch (IOException | RuntimeException e) {
+        } catch (Exception e) {
             closeQuietly(own);
-            throw e;
+            if (e instanceof IOException) throw (IOException) e;
+            if (e instanceof RuntimeException) throw (RuntimeException) e;
+            throw new IOException(e);
         }
         swap(next);
         generations++;
@@ -339,25 +329,45 @@ public final class ContactData {
         try {
             old = current;
             releaseNatives();
-            String refused = registerNatives(next);
-            if (refused != null) {
+            String refused;
+            Throwable thrown = null;
+            try {
+                refused = registerNatives(next);
+            } catch (RuntimeException | Error e) {  // the VM out of memory in a native call, say
+                refused = "registering the tables failed: " + e;
+                thrown = e;
+            }
+            if (refused == null) {
+                current = next;
+            } else {
                 releaseNatives();
                 closeQuietly(next.own);
-                if (old != null && (!old.fd.valid() || registerNatives(old) != null)) {
-                    // The earlier data cannot be read any more (the caller closed the one descriptor there was).
+                boolean lost = old != null && !registerAgain(old);
+                if (lost) {
+                    // Its descriptor is gone (the caller closed the one there was), or a library refused it now.
                     releaseNatives();
                     current = null;
                     closeQuietly(old.own);
-                    throw new IOException(refused + "; the data registered before could not be registered again,"
-                            + " so nothing is registered");
                 }
-                throw new IOException(refused);
+                if (thrown instanceof RuntimeException) throw (RuntimeException) thrown;
+                if (thrown instanceof Error) throw (Error) thrown;
+                throw new IOException(refused + (lost ? "; the data registered before could not be registered again,"
+                        + " so nothing is registered" : ""));
             }
-            current = next;
         } finally {
             LOCK.writeLock().unlock();
         }
         if (old != null) closeQuietly(old.own);
+    }
+
+    /** Registers a registration's native tables again after a refused swap; whether all of them were taken. */
+    private static boolean registerAgain(Data d) {
+        if (!d.fd.valid()) return false;
+        try {
+            return registerNatives(d) == null;
+        } catch (RuntimeException | Error e) {
+            return false;
+        }
     }
 
     /** Registers every native table of {@code d}; the refusal of the first table refused, or null. */
@@ -382,13 +392,14 @@ public final class ContactData {
 
     /**
      * What the libraries would refuse once the old data is released, refused
-     * before: a kind or key twice, a region beyond what its library can
+     * before: a region beyond what its library can
      * address, a sum past the long range, a table outside the bundle.
      */
     private static void checkTables(List<Table> tables, long start, long size) throws IOException {
-        Set<Long> seen = new HashSet<>();
+        if (size > Long.MAX_VALUE - start) {
+            throw new IOException("the bundle's " + size + " bytes end past 2^63 - 1 once the start " + start + " is added");
+        }
         for (Table t : tables) {
-            if (!seen.add(t.slot())) throw new IOException(t.name() + " is named twice");
             if (t.offset + t.length > Long.MAX_VALUE - start) {
                 throw new IOException(t.name() + " ends past 2^63 - 1 bytes once the start " + start + " is added");
             }
@@ -413,9 +424,8 @@ public final class ContactData {
         }
     }
 
-    private static Object parse(FileDescriptor fd, RandomAccessFile own, long start, Table t) throws IOException {
+    private static Object parse(Region region, long start, Table t) throws IOException {
         byte[] bytes = new byte[(int) t.length];  // checkTables: at most maxBytes
-        Region region = new Region(fd, own);
         region.readFully(start + t.offset, bytes, bytes.length, t.name());
         Object table;
         try {
@@ -427,84 +437,8 @@ public final class ContactData {
         return table;
     }
 
-    private static List<Table> readManifest(Reader reader, long[] identity) throws IOException {
-        identity[0] = -1;
-        List<Table> tables = new ArrayList<>();
-        BufferedReader in = new BufferedReader(reader);
-        int number = 0;
-        for (String line; (line = in.readLine()) != null; ) {
-            number++;
-            if (line.startsWith(IDENTITY)) {
-                if (identity[0] >= 0 || !parseIdentity(line.substring(IDENTITY.length()), identity)) {
-                    throw new IOException("manifest line " + number + ": malformed bundle identity: " + line);
-                }
-                continue;
-            }
-            if (line.isEmpty() || line.startsWith("#")) continue;
-            tables.add(parseTable(number, line));
-        }
-        // An empty reader (the wrong asset, a truncated file) would otherwise leave the app without data, silently.
-        if (tables.isEmpty()) throw new IOException("the manifest lists no table");
-        return tables;
-    }
-
-    private static Table parseTable(int number, String line) throws IOException {
-        String[] f = line.split("\t", -1);
-        String bad = null;
-        if (f.length != 4) {
-            bad = "expected kind<TAB>key<TAB>offset<TAB>length";
-        } else if (TableKind.forManifestName(f[0]) == null) {
-            bad = "unknown kind \"" + f[0] + "\" (" + TableKind.manifestNames() + ")";
-        } else {
-            long key = decimal(f[1], true);
-            long offset = decimal(f[2], false);
-            long length = decimal(f[3], false);
-            if (key < Integer.MIN_VALUE || key > Integer.MAX_VALUE) {
-                bad = "the key is not an int";
-            } else if (offset < 0 || length < 0 || offset > Long.MAX_VALUE - length) {
-                bad = "the offset and length must be decimal numbers, at most 2^63 - 1 together";
-            } else {
-                return new Table(number, TableKind.forManifestName(f[0]), (int) key, offset, length);
-            }
-        }
-        throw new IOException("manifest line " + number + ": " + bad + ": " + line);
-    }
-
-    /** A plain decimal (a leading '-' only where allowed), or Long.MIN_VALUE for anything else. */
-    private static long decimal(String s, boolean signed) {
-        int i = signed && s.startsWith("-") ? 1 : 0;
-        if (i == s.length() || s.length() - i > 18) return Long.MIN_VALUE;
-        long v = 0;
-        for (int j = i; j < s.length(); j++) {
-            char c = s.charAt(j);
-            if (c < '0' || c > '9') return Long.MIN_VALUE;
-            v = v * 10 + (c - '0');
-        }
-        return i == 1 ? -v : v;
-    }
-
-    /** "size=N crc32=xxxxxxxx" into identity[0] and identity[1]. */
-    private static boolean parseIdentity(String s, long[] identity) {
-        String[] f = s.split(" ", -1);
-        if (f.length != 2 || !f[0].startsWith("size=") || !f[1].startsWith("crc32=")) return false;
-        long size = decimal(f[0].substring(5), false);
-        String crc = f[1].substring(6);
-        if (size < 0 || crc.length() != 8) return false;
-        long value = 0;
-        for (int i = 0; i < 8; i++) {
-            int digit = Character.digit(crc.charAt(i), 16);
-            if (digit < 0 || Character.isUpperCase(crc.charAt(i))) return false;
-            value = value << 4 | digit;
-        }
-        identity[0] = size;
-        identity[1] = value;
-        return true;
-    }
-
     /** Compares the bundle's length and CRC-32 with its identity line. */
-    private static void verify(FileDescriptor fd, RandomAccessFile own, long start, long size, long crc)
-            throws IOException {
-        Region region = new Region(fd, own);
+    private static void verify(Region region, long start, long size, long crc) throws IOException {
         CRC32 sum = new CRC32();
         byte[] buffer = new byte[(int) Math.min(size, 64 * 1024)];
         for (long done = 0; done < size; ) {
@@ -638,6 +572,38 @@ public final class ContactData {
                 return null;
             }
         }
+    }
+
+    /**
+     * Runs {@code work} on a thread of its own and waits for it without
+     * giving in to an interrupt (the interrupt status is kept for the caller).
+     */
+    private static <T> T uninterrupted(Callable<T> work) throws Exception {
+        Object[] result = new Object[2];
+        Thread worker = new Thread(() -> {
+            try {
+                result[0] = work.call();
+            } catch (Throwable t) {
+                result[1] = t;
+            }
+        }, "ContactData.register");
+        worker.setDaemon(true);
+        worker.start();
+        boolean interrupted = false;
+        while (true) {
+            try {
+                worker.join();
+                break;
+            } catch (InterruptedException e) {
+                interrupted = true;
+            }
+        }
+        if (interrupted) Thread.currentThread().interrupt();
+        if (result[1] instanceof Exception) throw (Exception) result[1];
+        if (result[1] instanceof Error) throw (Error) result[1];
+        @SuppressWarnings("unchecked")
+        T value = (T) result[0];
+        return value;
     }
 
     private static void closeQuietly(RandomAccessFile file) {

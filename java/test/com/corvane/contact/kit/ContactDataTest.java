@@ -7,6 +7,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import com.corvane.contact.testsupport.OpenDescriptors;
 import com.corvane.contact.util.ContactData;
+import com.corvane.contact.util.TableKind;
 import com.corvane.contact.util.phonenuminfo.Dialmark;
 import com.corvane.contact.util.phonenuminfo.NumberLocator;
 import com.corvane.contact.util.pinyinlib.Glyphtone;
@@ -63,7 +64,7 @@ class ContactDataTest {
     /** The manifest with the given identity line right after its header (any identity line it had removed). */
     static String withIdentity(String identity) {
         String[] lines = DefaultData.manifestText().split("\n");
-        String rest = Stream.of(lines).skip(1).filter(l -> !l.startsWith("# bundle ")).collect(Collectors.joining("\n"));
+        String rest = Stream.of(lines).skip(1).filter(l -> !l.startsWith("# bundle ") && !l.startsWith("# identity ")).collect(Collectors.joining("\n"));
         return lines[0] + "\n" + (identity == null ? "" : identity + "\n") + rest + "\n";
     }
 
@@ -85,8 +86,9 @@ class ContactDataTest {
 
     @Test
     void registersTheBundleInsideALargerFileAndLeavesTheDescriptorAsItWas() throws IOException {
-        // The tables the libraries take (the kit reads the word table itself).
-        long tables = DefaultData.manifestText().lines().filter(l -> !l.startsWith("#") && !l.startsWith("words\t")).count();
+        // The natives' tables: each holds a duplicate of the descriptor (the kit reads its own kinds at register).
+        long tables = DefaultData.manifestText().lines().filter(l -> !l.startsWith("#"))
+                .filter(l -> TableKind.forManifestName(l.split("\t")[0]).library() != TableKind.Library.JAVA).count();
         for (String identity : new String[] {null, identity(bundle.length, crc(bundle))}) {
             try (FileInputStream in = new FileInputStream(container.toFile())) {
                 assertEquals(10, in.read(new byte[10]));
@@ -118,30 +120,34 @@ class ContactDataTest {
         long crc = crc(bundle);
         String plain = withIdentity(null);
         int lines = plain.split("\n").length;
-        int pinyinLine = Arrays.asList(plain.split("\n")).indexOf(
-                plain.lines().filter(l -> l.startsWith("pinyin\t")).findFirst().orElse("")) + 1;
+        int pinyin = 1 + Arrays.asList(plain.split("\n")).indexOf(
+                Stream.of(plain.split("\n")).filter(l -> l.startsWith("pinyin\t")).findFirst().orElseThrow());
         Object[][] cases = {
             {"another CRC", withIdentity(identity(size, crc ^ 1)), "the bundle's CRC-32 is"},
             {"longer than the file", withIdentity(identity(size + 1, crc)), "the bundle has " + size + " bytes"},
             {"shorter than its tables", withIdentity(identity(size - 1, crc)), "lies outside the bundle's"},
             {"identity in upper case", withIdentity(String.format("# bundle size=%d crc32=%08X", size, crc | 0xA)),
-                "line 2: malformed bundle identity"},
-            {"identity without size", withIdentity("# bundle crc32=00000000"), "malformed bundle identity"},
+                "manifest line 2: expected \"# bundle size=N crc32=XXXXXXXX\" (8 lowercase hex digits)"},
+            {"identity without size", withIdentity("# bundle crc32=00000000"), "found \"# bundle crc32=00000000\""},
             {"three fields", plain + "area\t0\t0\n", "manifest line " + (lines + 1) + ": expected kind"},
             {"unknown kind", plain + "surname\t0\t0\t10\n", "unknown kind \"surname\""},
-            {"key not a number", plain + "haoduan\t13x\t0\t10\n", "the key is not an int"},
-            {"negative offset", plain + "area\t0\t-5\t10\n", "the offset and length"},
+            {"key not a number", plain + "haoduan\t13x\t0\t10\n", "the key \"13x\" is not a decimal number"},
+            {"negative offset", plain + "area\t0\t-5\t10\n", "the offset -5 is too small (at least 0)"},
             {"no table", "# contactdata manifest 1\n", "the manifest lists no table"},
             // Every table before it was registered, the dictionary included: all released again.
-            {"a kind twice", plain + "area\t0\t0\t10\n", "the area table (manifest line " + (lines + 1) + ") is named twice"},
-            {"a key twice", plain + "haoduan\t138\t0\t10\n", "the haoduan table 138 (manifest line " + (lines + 1) + ") is named twice"},
+            {"a kind twice", plain + "area\t0\t0\t10\n", "manifest line " + (lines + 1) + ": a second area table (first on line 3)"},
+            {"a key twice", plain + "haoduan\t138\t0\t10\n", "manifest line " + (lines + 1) + ": a second haoduan table under key 138"},
             {"area beyond the int range", plain.replaceFirst("\narea\t0\t0\t", "\narea\t0\t3000000000\t"),
-                "the area table (manifest line 3) lies beyond 2 GiB"},
+                "manifest line 3: the offset 3000000000 is too large (at most 2147483647)"},
             {"dictionary beyond 2 GiB", plain.replaceFirst("\npinyin\t0\t[0-9]+\t", "\npinyin\t0\t3000000000\t"),
-                "the pinyin table (manifest line " + pinyinLine + ") lies beyond 2 GiB"},
+                "manifest line " + pinyin + ": the offset 3000000000 is too large (at most 2147483647)"},
+            // The identity line covers the table lines: two regions swapped are refused.
+            {"two regions swapped", DefaultData.manifestText().replaceFirst("\nhaoduan\t138\t", "\nhaoduan\tX\t")
+                    .replaceFirst("\nhaoduan\t139\t", "\nhaoduan\t138\t").replaceFirst("\nhaoduan\tX\t", "\nhaoduan\t139\t"),
+                "manifest line 2: the table lines are not the ones the identity line names"},
             // Refused by the library once the earlier tables were released: those are registered again.
             {"a dictionary the library refuses", plain.replaceFirst("\npinyin\t0\t[0-9]+\t", "\npinyin\t0\t0\t"),
-                "the pinyin table (manifest line " + pinyinLine + ") was refused: -1"},
+                "the pinyin table (manifest line " + pinyin + ") was refused: -1"},
         };
         return Stream.of(cases).map(c -> DynamicTest.dynamicTest((String) c[0], () -> {
             ContactData.release();
@@ -176,6 +182,9 @@ class ContactDataTest {
         IOException past = assertThrows(IOException.class,
                 () -> register(DefaultData.bundle(), Long.MAX_VALUE - 5, withIdentity(null)));
         assertTrue(past.getMessage().contains("ends past 2^63 - 1 bytes once the start"), past.getMessage());
+        IOException beyond = assertThrows(IOException.class,
+                () -> register(DefaultData.bundle(), Integer.MAX_VALUE - 5L, withIdentity(null)));
+        assertTrue(beyond.getMessage().endsWith("lies beyond 2 GiB, which the library cannot address"), beyond.getMessage());
         assertNothingRegistered();
     }
 }

@@ -105,7 +105,9 @@ class PinyinNamesTest extends RegisteredData {
      */
     @Test
     void wordReadingsComeWithTheBundle() throws IOException {
-        String manifest = DefaultData.manifestText();
+        // Without the identity line, which would refuse a manifest changed after the tool wrote it.
+        String manifest = DefaultData.manifestText().lines().filter(l -> !l.startsWith("# identity ") && !l.startsWith("# bundle "))
+                .collect(Collectors.joining("\n", "", "\n"));
         String words = manifest.lines().filter(l -> l.startsWith("words\t")).findFirst().orElseThrow();
         String[] f = words.split("\t");
         String cut = manifest.replace(words, f[0] + "\t" + f[1] + "\t" + f[2] + "\t" + (Long.parseLong(f[3]) - 1));

@@ -1,0 +1,121 @@
+package com.corvane.contact.kit;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+import java.util.stream.Collectors;
+import java.util.stream.Stream;
+import org.junit.jupiter.api.DynamicTest;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.TestFactory;
+
+/** The kit in JVMs set up as this one cannot be: without the libraries, without Unsafe, with java.io open. */
+class ChildJvmTest {
+    /** KitProbe's output lines in a new JVM with the given options (CheckJNI on, this class path). */
+    static List<String> probe(List<String> options, String... args) throws IOException, InterruptedException {
+        List<String> command = new ArrayList<>();
+        command.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
+        command.add("-Xcheck:jni");
+        command.addAll(options);
+        command.add("-cp");
+        command.add(System.getProperty("java.class.path"));
+        command.add(KitProbe.class.getName());
+        command.addAll(Arrays.asList(args));
+        Process p = new ProcessBuilder(command).redirectErrorStream(true).start();
+        String out = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+        assertEquals(0, p.waitFor(), out);
+        List<String> lines = new ArrayList<>();
+        for (String line : out.split("\n")) {
+            // The host log's lines and CheckJNI's; a CheckJNI warning is a failure like any other line.
+            if (!line.startsWith("I/") && !line.startsWith("E/")) lines.add(line);
+        }
+        return lines;
+    }
+
+    static String libraryPath() {
+        return "-Djava.library.path=" + System.getProperty("java.library.path");
+    }
+
+    /** Every kit call, each time, names the library and where it was looked for; the raw class as ever. */
+    @Test
+    void withoutTheLibrariesEveryCallSaysWhichAndWhere() throws Exception {
+        String missing = "java.lang.IllegalStateException: the native library libDialmark.so could not be loaded"
+                + " (looked for in java.library.path=/nowhere): java.lang.UnsatisfiedLinkError: no Dialmark in"
+                + " java.library.path: /nowhere; the native library libGlyphtone.so could not be loaded (looked for in"
+                + " java.library.path=/nowhere): java.lang.UnsatisfiedLinkError: no Glyphtone in java.library.path: /nowhere";
+        List<String> want = new ArrayList<>();
+        for (int round = 1; round <= 2; round++) {
+            for (String call : new String[] {"register", "locate", "toPinyin", "indexLetter", "sortKey", "searchKey",
+                    "hold"}) {
+                want.add(call + " " + round + " -> " + missing);
+            }
+            want.add("release " + round + " -> released");  // harmless, as with nothing registered
+        }
+        want.add("isRegistered -> false");
+        // The raw class loads its library itself, as it always did.
+        want.add("Dialmark 1 -> java.lang.NoClassDefFoundError: Could not initialize class"
+                + " com.corvane.contact.util.phonenuminfo.Dialmark");
+        want.add("Dialmark 2 -> java.lang.NoClassDefFoundError: Could not initialize class"
+                + " com.corvane.contact.util.phonenuminfo.Dialmark");
+        assertEquals(want, probe(List.of("-Djava.library.path=/nowhere"), "calls", DefaultData.bundle().toString()));
+    }
+
+    /** register reads through a descriptor of its own: the caller's gets no stream, however often it registers. */
+    @Test
+    void noStreamStaysAttachedToTheCallersDescriptor() throws Exception {
+        assertEquals(List.of("registered 200 times; streams attached besides the caller's: 0",
+                        "MOBILE 13800138000 operator=\\u4e2d\\u56fd\\u79fb\\u52a8 place=\\u5317\\u4eac\\u5e02"),
+                probe(List.of(libraryPath(), "--add-opens", "java.base/java.io=ALL-UNNAMED"), "streams",
+                        DefaultData.bundle().toString(), "200"));
+    }
+
+    /**
+     * Register on an interrupted thread, then registrations a library
+     * refuses: with the kit's own descriptor on the file, and without one
+     * (no sun.misc.Unsafe to read the descriptor's number by, here), where
+     * the kit reads the caller's descriptor on a thread of its own. Either
+     * way an interrupt changes nothing and a refused registration keeps the
+     * old data while the caller's descriptor is open; once the caller closed
+     * it, only the kit's own descriptor can register the old data again:
+     * without one, the one case where a refusal leaves nothing registered.
+     */
+    @TestFactory
+    Stream<DynamicTest> interruptsAndRefusalsWithAndWithoutADescriptorOfItsOwn() {
+        String located = "MOBILE 13800138000 operator=\\u4e2d\\u56fd\\u79fb\\u52a8 place=\\u5317\\u4eac\\u5e02";
+        // The probe's refused manifest has no identity line (it would not match the changed table line).
+        List<String> lines = Stream.of(DefaultData.manifestText().split("\n"))
+                .filter(l -> !l.matches("# (bundle|identity) .*")).collect(Collectors.toList());
+        int pinyin = 1 + lines.indexOf(lines.stream().filter(l -> l.startsWith("pinyin\t")).findFirst().orElseThrow());
+        String refused = "java.io.IOException: the pinyin table (manifest line " + pinyin + ") was refused: -1";
+        List<String> before = List.of(
+                "interrupted register -> registered",
+                "interrupt status kept: true",
+                "descriptor valid: true, position 10, reads 4",
+                "refused register -> " + refused,
+                "after it -> " + located + " zeng xiao ming");
+        Object[][] cases = {
+            {"its own descriptor", List.of(libraryPath()), List.of(
+                "caller's descriptor closed, refused again -> " + refused,
+                "after it -> " + located)},
+            {"without", List.of(libraryPath(), "--limit-modules", "java.base"), List.of(
+                "caller's descriptor closed, refused again -> " + refused
+                        + "; the data registered before could not be registered again, so nothing is registered",
+                "after it -> java.lang.IllegalStateException: no contact data registered: call ContactData.register"
+                        + " first (and again after ContactData.release)")},
+        };
+        return Stream.of(cases).map(c -> DynamicTest.dynamicTest((String) c[0], () -> {
+            List<String> want = new ArrayList<>(before);
+            @SuppressWarnings("unchecked")
+            List<String> after = (List<String>) c[2];
+            want.addAll(after);
+            @SuppressWarnings("unchecked")
+            List<String> options = (List<String>) c[1];
+            assertEquals(want, probe(options, "reregister", DefaultData.bundle().toString()));
+        }));
+    }
+}
