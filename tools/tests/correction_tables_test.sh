@@ -20,4 +20,9 @@ awk -F'\t' 'NR == FNR { if ($1 == "area") area[$2] = $3; else if ($1 == "text") 
             END { for (c in area) if (area[c] != "-") print "area " c " is missing" }' \
   "$import/place-corrections.tsv" "$src/area.tsv" "$src/city.tsv" >"$work/place.out"
 expect_same "place texts as the table says" /dev/null "$work/place.out"
+# Every word of the word-reading table reads as the table says.
+awk -F'\t' 'NR == FNR { if ($0 !~ /^#/ && NF) want[$1] = $2; next }
+            ($1 in want) { if ($2 != want[$1]) print $1 " reads " $2 ", the table says " want[$1]; delete want[$1] }
+            END { for (w in want) print w " is missing" }' "$import/word-readings.tsv" "$src/words.tsv" >"$work/words.out"
+expect_same "word readings as the table says" /dev/null "$work/words.out"
 finish
