@@ -4,7 +4,8 @@
 // otherwise on their own. Run by tools/import/regenerate.sh.
 //
 //   node import-words.js --pinyin-pro DIR --places DIR --labels FILE
-//                        --corrections FILE --dictionary pinyin.tsv -o words.tsv
+//                        --place-characters FILE --corrections FILE
+//                        --dictionary pinyin.tsv -o words.tsv
 //
 // --pinyin-pro: npm pinyin-pro 3.29.5, unpacked (its package/ folder): the
 //   readings, from its word dictionary (MIT).
@@ -12,6 +13,9 @@
 //   prefecture, county and district (dist/province.csv, city.csv, area.csv),
 //   each with its kind (厦门市) and without it (厦门).
 // --labels: data/import/label-words.txt, one word a line.
+// --place-characters: data/import/place-characters.tsv: character<TAB>
+//   reading<TAB>why<TAB>reference<TAB>YYYY-MM-DD; in a place name the
+//   character reads so, whatever pinyin-pro says (都 dū, 曲 qū).
 // --corrections: data/import/word-readings.tsv: word<TAB>reading<TAB>why<TAB>
 //   reference<TAB>YYYY-MM-DD; the reading replaces pinyin-pro's (and adds the
 //   word when no list has it).
@@ -32,14 +36,14 @@ function fail(message) {
 const args = {};
 for (let i = 2; i < process.argv.length; i += 2) {
   const name = process.argv[i];
-  if (!['--pinyin-pro', '--places', '--labels', '--corrections', '--dictionary', '-o'].includes(name) ||
+  if (!['--pinyin-pro', '--places', '--labels', '--place-characters', '--corrections', '--dictionary', '-o'].includes(name) ||
       i + 1 >= process.argv.length || args[name] !== undefined) {
-    fail('usage: node import-words.js --pinyin-pro DIR --places DIR --labels FILE --corrections FILE ' +
+    fail('usage: node import-words.js --pinyin-pro DIR --places DIR --labels FILE --place-characters FILE --corrections FILE ' +
          '--dictionary pinyin.tsv -o words.tsv (unexpected ' + name + ')');
   }
   args[name] = process.argv[i + 1];
 }
-for (const name of ['--pinyin-pro', '--places', '--labels', '--corrections', '--dictionary', '-o']) {
+for (const name of ['--pinyin-pro', '--places', '--labels', '--place-characters', '--corrections', '--dictionary', '-o']) {
   if (args[name] === undefined) fail('missing ' + name);
 }
 
@@ -81,14 +85,23 @@ for (const file of ['province.csv', 'city.csv', 'area.csv']) {
 }
 const labels = lines(args['--labels']).map(([, l]) => l.trim());
 
-const corrections = new Map();
-for (const [number, line] of lines(args['--corrections'])) {
-  const f = line.split('\t');
-  if (f.length !== 5 || f.slice(2).some(x => !x) || !/^\d{4}-\d\d-\d\d$/.test(f[4])) {
-    fail(args['--corrections'] + ':' + number + ': expected word<TAB>reading<TAB>why<TAB>reference<TAB>YYYY-MM-DD');
+// A reviewed table: key<TAB>reading<TAB>why<TAB>reference<TAB>YYYY-MM-DD per row, each key once.
+function reviewed(file, what) {
+  const rows = new Map();
+  for (const [number, line] of lines(file)) {
+    const f = line.split('\t');
+    if (f.length !== 5 || f.slice(2).some(x => !x) || !/^\d{4}-\d\d-\d\d$/.test(f[4])) {
+      fail(file + ':' + number + ': expected ' + what + '<TAB>reading<TAB>why<TAB>reference<TAB>YYYY-MM-DD');
+    }
+    if (rows.has(f[0])) fail(file + ':' + number + ': ' + f[0] + ' is given twice');
+    rows.set(f[0], { reading: f[1].normalize('NFC'), line: number });
   }
-  if (corrections.has(f[0])) fail(args['--corrections'] + ':' + number + ': ' + f[0] + ' is given twice');
-  corrections.set(f[0], { reading: f[1].normalize('NFC'), line: number });
+  return rows;
+}
+const corrections = reviewed(args['--corrections'], 'word');
+const placeCharacters = reviewed(args['--place-characters'], 'character');
+for (const [c, r] of placeCharacters) {
+  if ([...c].length !== 1) fail(args['--place-characters'] + ':' + r.line + ': one character a row');
 }
 
 // Whether the word needs the table: a character with several readings, each
@@ -126,6 +139,9 @@ for (const word of new Set([...places, ...labels])) {
   if ([...word].length < 2 || corrections.has(word)) continue;
   const [syllables, corrected] = reading(word);
   const nfc = syllables.map(s => s.normalize('NFC'));
+  if (places.has(word)) {
+    [...word].forEach((c, i) => { if (i >= corrected && placeCharacters.has(c)) nfc[i] = placeCharacters.get(c).reading; });
+  }
   if (check(word, nfc, 'pinyin-pro', corrected)) words.set(word, nfc.join(' '));
 }
 for (const [word, c] of corrections) {
@@ -141,4 +157,4 @@ fs.writeFileSync(tmp, out);
 fs.renameSync(tmp, args['-o']);
 for (const why of left) process.stderr.write('import-words: left out: ' + why + '\n');
 process.stderr.write('import-words: ' + sorted.length + ' words (' + places.size + ' place names, ' + labels.length +
-                     ' label words, ' + corrections.size + ' corrections)\n');
+                     ' label words, ' + placeCharacters.size + ' place characters, ' + corrections.size + ' corrections)\n');
