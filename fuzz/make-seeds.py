@@ -203,10 +203,27 @@ def default_data_seeds(d):
         dic = f.read()
     put('pinyin', 'default-data', region(0, len(dic)) + struct.pack('<i', 0x4E01) + dic)
     put('pinyin_check', 'default-data', dic)
+    # region_check: the default region table
+    with open(os.path.join(d, 'cd.manifest')) as m:
+        for line in m:
+            f = line.rstrip('\n').split('\t')
+            if f[0] == 'region':
+                with open(os.path.join(d, 'cd.bin'), 'rb') as b:
+                    b.seek(int(f[2]))
+                    put('region_check', 'default-data', b.read(int(f[3])))
+
+
+def region_check_seeds():
+    us = bytes([1, 0, 0]) + b'US' + bytes([6]) + '美国'.encode()
+    ca = bytes([1, 0, 3]) + b'CA' + bytes([0]) + b'204'
+    put('region_check', 'two-records', b'CDRG' + struct.pack('<HH', 1, 2) + us + ca)
+    put('region_check', 'no-region', b'CDRG' + struct.pack('<HH', 1, 1) + bytes([0x20, 0x03, 0, 0, 0, 0]))
+    put('region_check', 'out-of-order', b'CDRG' + struct.pack('<HH', 1, 3) + us + ca + ca)
 
 
 keyed_seeds()
 haoduan_seeds()
+region_check_seeds()
 pinyin_seeds()
 pinyin_check_seeds()
 mutf8_seeds()
