@@ -4,26 +4,33 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 import java.util.stream.Collectors;
 import java.util.stream.Stream;
+import javax.tools.ToolProvider;
 import org.junit.jupiter.api.DynamicTest;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.TestFactory;
+import org.junit.jupiter.api.io.TempDir;
 
 /** The kit in JVMs set up as this one cannot be: without the libraries, without Unsafe, with java.io open. */
 class ChildJvmTest {
+    @TempDir static Path scratch;
+
     /** KitProbe's output lines in a new JVM with the given options (CheckJNI on, this class path). */
     static List<String> probe(List<String> options, String... args) throws IOException, InterruptedException {
         List<String> command = new ArrayList<>();
         command.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
         command.add("-Xcheck:jni");
         command.addAll(options);
-        command.add("-cp");
-        command.add(System.getProperty("java.class.path"));
+        if (!options.contains("-cp")) {
+            command.add("-cp");
+            command.add(System.getProperty("java.class.path"));
+        }
         command.add(KitProbe.class.getName());
         command.addAll(Arrays.asList(args));
         Process p = new ProcessBuilder(command).redirectErrorStream(true).start();
@@ -35,6 +42,61 @@ class ChildJvmTest {
             if (!line.startsWith("I/") && !line.startsWith("E/")) lines.add(line);
         }
         return lines;
+    }
+
+    /**
+     * A stand-in for Android's android.system.Os, compiled into a folder of
+     * its own: dup opens the file again (/proc/self/fd), pread reads it
+     * positionally, and each call is counted.
+     */
+    static Path fakeAndroidOs() throws IOException {
+        Path dir = scratch;
+        Path source = Files.createDirectories(dir.resolve("src/android/system")).resolve("Os.java");
+        Files.writeString(source, """
+                package android.system;
+
+                import java.io.FileDescriptor;
+                import java.io.IOException;
+                import java.io.RandomAccessFile;
+                import java.lang.reflect.Field;
+                import java.util.IdentityHashMap;
+                import java.util.Map;
+
+                public final class Os {
+                    public static int dups, closes, preads;
+                    private static final Map<FileDescriptor, RandomAccessFile> OPEN = new IdentityHashMap<>();
+
+                    public static synchronized FileDescriptor dup(FileDescriptor fd) throws Exception {
+                        Field number = FileDescriptor.class.getDeclaredField("fd");
+                        number.setAccessible(true);
+                        RandomAccessFile file = new RandomAccessFile("/proc/self/fd/" + number.getInt(fd), "r");
+                        OPEN.put(file.getFD(), file);
+                        dups++;
+                        return file.getFD();
+                    }
+
+                    public static synchronized int pread(FileDescriptor fd, byte[] bytes, int at, int count, long offset)
+                            throws IOException {
+                        RandomAccessFile file = OPEN.get(fd);
+                        file.seek(offset);
+                        preads++;
+                        return Math.max(0, file.read(bytes, at, count));
+                    }
+
+                    public static synchronized void close(FileDescriptor fd) throws IOException {
+                        OPEN.remove(fd).close();
+                        closes++;
+                    }
+
+                    public static synchronized int open() {
+                        return OPEN.size();
+                    }
+                }
+                """);
+        Path classes = Files.createDirectories(dir.resolve("classes"));
+        int rc = ToolProvider.getSystemJavaCompiler().run(null, null, null, "-d", classes.toString(), source.toString());
+        assertEquals(0, rc, "compiling the stand-in for android.system.Os");
+        return classes;
     }
 
     static String libraryPath() {
@@ -85,7 +147,7 @@ class ChildJvmTest {
      * without one, the one case where a refusal leaves nothing registered.
      */
     @TestFactory
-    Stream<DynamicTest> interruptsAndRefusalsWithAndWithoutADescriptorOfItsOwn() {
+    Stream<DynamicTest> interruptsAndRefusalsWithAndWithoutADescriptorOfItsOwn() throws IOException {
         String located = "MOBILE 13800138000 operator=\\u4e2d\\u56fd\\u79fb\\u52a8 place=\\u5317\\u4eac\\u5e02";
         // The probe's refused manifest has no identity line (it would not match the changed table line).
         List<String> lines = Stream.of(DefaultData.manifestText().split("\n"))
@@ -98,10 +160,16 @@ class ChildJvmTest {
                 "descriptor valid: true, position 10, reads 4",
                 "refused register -> " + refused,
                 "after it -> " + located + " zeng xiao ming");
-        Object[][] cases = {
-            {"its own descriptor", List.of(libraryPath()), List.of(
+        List<String> kept = List.of(
                 "caller's descriptor closed, refused again -> " + refused,
-                "after it -> " + located)},
+                "after it -> " + located);
+        List<String> android = new ArrayList<>(kept);
+        // Four registrations, two refused: four descriptors of its own, each closed, every read through pread.
+        android.add("android.system.Os: dup 4, close 4, open 0, reads through pread: true");
+        Object[][] cases = {
+            {"its own descriptor", List.of(libraryPath()), kept},
+            {"Android's Os.dup and Os.pread", List.of(libraryPath(), "--add-opens", "java.base/java.io=ALL-UNNAMED",
+                "-cp", fakeAndroidOs() + ":" + System.getProperty("java.class.path")), android},
             {"without", List.of(libraryPath(), "--limit-modules", "java.base"), List.of(
                 "caller's descriptor closed, refused again -> " + refused
                         + "; the data registered before could not be registered again, so nothing is registered",
