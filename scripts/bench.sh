@@ -189,7 +189,9 @@ if kit:
     lines.append("")
     lines.append("`bench/java/KitBench.java` on the same bundle: `NumberLocator.locate` on numbers as they arrive")
     lines.append("(`+86 138 0013 8000`, `0755-12345678`) against the bare native call it makes, in alternating rounds; search keys of")
-    lines.append("10,000 generated contact names (common surnames, some compound or with a surname reading, 4% Latin names);")
+    lines.append("10,000 generated contact names (common surnames, some compound or with a surname reading, 4% Latin names, 5%")
+    lines.append("labels of a place or bank, a surname and a title: 厦门王总); the word table is "
+                 + (f"{kit['words_bytes']:,.0f} bytes of the bundle." if "words_bytes" in kit else "the bundle's."))
     lines.append("10,000 contacts' numbers (mobile with separators or +86, fixed-line with area code, local numbers without one)")
     lines.append("indexed by `matchKey`, and incoming numbers in E.164 (a local number's as a call from 010) matched against them.")
     lines.append("")
@@ -221,7 +223,9 @@ if kit:
             lines.append(f"| one query `{q}` over 10,000 keys ({int(kit['hits_' + q])} hits) | {ms:.2f} ms | "
                          + ("met" if ms < 5 else "NOT met") + " (< 5 ms) |")
     lines.append(f"| `searchKey` for 10,000 names | {kit['searchKey_10000_names'] / 1e6:.1f} ms | – |")
-    lines.append(f"| `sortKey` for 10,000 names | {kit['sortKey_10000_names'] / 1e6:.1f} ms | – |")
+    for k, what in (("toPinyin", "`toPinyin`"), ("sortKey", "`sortKey`")):
+        lines.append(f"| {what} for 10,000 names, word table loaded / without it | {kit[k + '_10000_names'] / 1e6:.1f} ms / "
+                     f"{kit[k + '_10000_names_without_words'] / 1e6:.1f} ms | – |")
     if "register_first" in kit:
         lines.append(f"| `ContactData.register`, the first of the process (loads both libraries) | {kit['register_first'] / 1e6:.1f} ms | – |")
         lines.append(f"| `ContactData.register` again while registered (identity check, swap) | {kit['register_again'] / 1e6:.2f} ms | – |")

@@ -26,9 +26,11 @@ import java.util.function.IntToLongFunction;
  * The Java kit on a bundle, warm, without JMH: NumberLocator.locate against
  * the bare native call it wraps (alternating rounds), and SearchKey over
  * 10,000 generated Chinese contact names: building the keys, and one query
- * matched against all of them. Numbers: locate with every field read,
- * formatAsYouType per keystroke, and one incoming number matched against
- * 10,000 contacts' numbers through an index by NumberLocator.matchKey. Each figure is the median of 15 rounds after
+ * matched against all of them; toPinyin and sortKey over the same names,
+ * with the bundle's word table and without it. Numbers: locate with every
+ * field read, formatAsYouType per keystroke, and one incoming number matched
+ * against 10,000 contacts' numbers through an index by
+ * NumberLocator.matchKey. Each figure is the median of 15 rounds after
  * a warm-up.
  * Usage: java -Djava.library.path=DIR KitBench BUNDLE [seconds per figure]
  * Prints one line per figure: name, nanoseconds per operation (per pass of
@@ -80,11 +82,19 @@ public final class KitBench {
         return medians;
     }
 
+    // Labels: a place or a company, then a surname and a title (厦门王总, 中国银行李经理).
+    private static final String[] PLACES = {"厦门", "重庆", "长沙", "成都", "台州", "乐清", "中国银行", "建设银行", "招商银行", "蚌埠"};
+    private static final String[] TITLES = {"总", "工", "经理", "行长", "客服", "师傅"};
+
     static String names(Random random) {
         StringBuilder b = new StringBuilder();
         int kind = random.nextInt(100);
         if (kind < 4) return LATIN[random.nextInt(LATIN.length)];
-        if (kind < 8) {
+        if (kind < 9) {
+            return PLACES[random.nextInt(PLACES.length)] + SURNAMES.charAt(random.nextInt(SURNAMES.length()))
+                    + TITLES[random.nextInt(TITLES.length)];
+        }
+        if (kind < 13) {
             b.append(COMPOUND[random.nextInt(COMPOUND.length)]);
         } else {
             b.append(SURNAMES.charAt(random.nextInt(SURNAMES.length())));
@@ -281,6 +291,9 @@ public final class KitBench {
         contactMatch(random, bare, fixed);
         swapWait(bundle, manifestText, dialled);
 
+        for (String line : manifestText.split("\n")) {
+            if (line.startsWith("words\t")) System.out.printf("words_bytes\t%s%n", line.split("\t")[3]);
+        }
         int count = 10_000;
         String[] names = new String[count];
         for (int i = 0; i < count; i++) names[i] = names(random);
@@ -293,11 +306,7 @@ public final class KitBench {
             }
             return acc;
         }}, 1);
-        measure(new String[] {"sortKey_10000_names"}, new IntToLongFunction[] {r -> {
-            long acc = 0;
-            for (int i = 0; i < count; i++) acc += PinyinNames.sortKey(names[i]).length();
-            return acc;
-        }}, 1);
+        namesWithAndWithoutWords("", names);
         for (String query : new String[] {"z", "zxm", "zhangw", "94264", "wangf", "欧阳"}) {
             int[] found = new int[1];
             measure(new String[] {"match_10000_keys_" + query}, new IntToLongFunction[] {r -> {
@@ -310,6 +319,23 @@ public final class KitBench {
             }}, 1);
             System.out.printf("hits_%s\t%d%n", query, found[0]);
         }
+        // The same without the word table: each character read alone.
+        register(bundle, manifestText.replaceAll("(?m)^(# identity |# bundle |words\t).*\n", ""));
+        namesWithAndWithoutWords("_without_words", names);
         ContactData.release();
+    }
+
+    /** toPinyin and sortKey over the names, as one pass each. */
+    private static void namesWithAndWithoutWords(String suffix, String[] names) {
+        measure(new String[] {"toPinyin_10000_names" + suffix}, new IntToLongFunction[] {r -> {
+            long acc = 0;
+            for (String name : names) acc += PinyinNames.toPinyin(name, PinyinNames.Style.TONE_MARK, " ").length();
+            return acc;
+        }}, 1);
+        measure(new String[] {"sortKey_10000_names" + suffix}, new IntToLongFunction[] {r -> {
+            long acc = 0;
+            for (String name : names) acc += PinyinNames.sortKey(name).length();
+            return acc;
+        }}, 1);
     }
 }

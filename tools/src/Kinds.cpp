@@ -5,6 +5,7 @@
 #include "RegionTable.h"
 #include "Registry.h"
 #include "TableFormat.h"
+#include "Words.h"
 
 namespace cd {
 
@@ -47,6 +48,8 @@ void CheckPinyinTable(const Bytes& region, Report* report, CrossRefs*) { CheckPi
 
 Bytes BuildRegion(const std::string& path, const PinyinLayout&) { return BuildRegionTable(path); }
 void CheckRegion(const Bytes& region, Report* report, CrossRefs*) { CheckRegionTable(region, report, nullptr); }
+Bytes BuildWordTable(const std::string& path, const PinyinLayout&) { return BuildWords(path); }
+void CheckWordTable(const Bytes& region, Report* report, CrossRefs*) { CheckWords(region, report, nullptr); }
 
 std::string DumpArea(const Bytes& region, Report* report) { return DumpKeyed(kAreaFormat, region, report); }
 std::string DumpCardtype(const Bytes& region, Report* report) { return DumpKeyed(kCardtypeFormat, region, report); }
@@ -70,6 +73,9 @@ constexpr KindInfo kKinds[] = {
      "code<TAB>leading<TAB>region<TAB>name   country code, leading digits (- for the\n"
      "            code's main region), ISO 3166-1 alpha-2 (- for none), name (- for none)",
      BuildRegion, CheckRegion, DumpRegionTable},
+    {TableKind::kWords, "words", "words.tsv", false, Registration::kJava, -1,
+     "word<TAB>syllable syllable...   one tone-marked syllable per character", BuildWordTable, CheckWordTable,
+     DumpWords},
 };
 
 constexpr size_t kKindCount = sizeof(kKinds) / sizeof(kKinds[0]);
