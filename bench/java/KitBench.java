@@ -116,6 +116,29 @@ public final class KitBench {
     }
 
     /**
+     * The heap a registration takes beyond none: the parsed tables of the
+     * kinds read in Java, which a swap holds twice for a moment (the old
+     * registration's until the new one is in place). The median of 5 tries.
+     */
+    private static long javaTablesBytes(Path bundle, String manifest) {
+        long[] tries = new long[5];
+        for (int t = 0; t < tries.length; t++) {
+            ContactData.release();
+            long none = usedHeap();
+            register(bundle, manifest);
+            tries[t] = usedHeap() - none;
+        }
+        Arrays.sort(tries);
+        return tries[tries.length / 2];
+    }
+
+    private static long usedHeap() {
+        Runtime r = Runtime.getRuntime();
+        for (int i = 0; i < 4; i++) System.gc();
+        return r.totalMemory() - r.freeMemory();
+    }
+
+    /**
      * How long a locate call waits while register swaps the tables: one
      * thread locates without pause while this one registers 200 times; the
      * longest call, and the median call, against the median with no register.
@@ -231,6 +254,7 @@ public final class KitBench {
         register(bundle, manifestText);
         System.out.printf("register_first\t%.1f%n", (double) (System.nanoTime() - firstStart));
         measure(new String[] {"register_again"}, new IntToLongFunction[] {i -> register(bundle, manifestText)}, 1);
+        System.out.printf("java_tables_bytes\t%d%n", javaTablesBytes(bundle, manifestText));
 
         // Mobile numbers under every haoduan key of the manifest, as they arrive: "+86 138 0013 8000".
         Random random = new Random(13);
