@@ -203,12 +203,59 @@ def default_data_seeds(d):
         dic = f.read()
     put('pinyin', 'default-data', region(0, len(dic)) + struct.pack('<i', 0x4E01) + dic)
     put('pinyin_check', 'default-data', dic)
+    # region_check: the default region table
+    put('region_check', 'default-data', tables[('region', 0)])
+    # words_check: the first words of the default word table
+    w = tables[('words', 0)]
+    n = struct.unpack('<I', w[8:12])[0]
+    pos, count = 12, struct.unpack('<I', w[4:8])[0]
+    for _ in range(count):
+        pos += 1 + w[pos]
+    syllables_end, kept = pos, 0
+    while kept < min(n, 40):
+        length = w[pos]
+        chars = len(w[pos + 1:pos + 1 + length].decode())
+        pos += 1 + length + 2 * chars
+        kept += 1
+    put('words_check', 'default-data', w[:8] + struct.pack('<I', kept) + w[12:pos])
+
+
+
+def region_check_seeds():
+    us = bytes([1, 0, 0]) + b'US' + bytes([6]) + '美国'.encode()
+    ca = bytes([1, 0, 3]) + b'CA' + bytes([0]) + b'204'
+    put('region_check', 'two-records', b'CDRG' + struct.pack('<HH', 1, 2) + us + ca)
+    put('region_check', 'no-region', b'CDRG' + struct.pack('<HH', 1, 1) + bytes([0x20, 0x03, 0, 0, 0, 0]))
+    put('region_check', 'out-of-order', b'CDRG' + struct.pack('<HH', 1, 3) + us + ca + ca)
+
+
+def words(syllables, records):
+    # records: (word, [syllable index per character])
+    out = struct.pack('<III', 1, len(syllables), len(records))
+    for s in syllables:
+        b = s.encode()
+        out += bytes([len(b)]) + b
+    for w, idx in records:
+        b = w.encode()
+        out += bytes([len(b)]) + b + b''.join(struct.pack('<H', i) for i in idx)
+    return out
+
+
+def words_check_seeds():
+    syl = ['chóng', 'mén', 'qìng', 'xià']
+    put('words_check', 'two-words', words(syl, [('厦门', [3, 1]), ('重庆', [0, 2])]))
+    put('words_check', 'supplementary', words(['ā', 'mén'], [('𠀀门', [0, 1])]))
+    put('words_check', 'empty', words([], []))
+    put('words_check', 'unsorted', words(['a'], [('yx', [0, 0]), ('xy', [0, 0])]))
+    put('words_check', 'index-out', words(syl, [('厦门', [3, 9])]))
 
 
 keyed_seeds()
 haoduan_seeds()
+region_check_seeds()
 pinyin_seeds()
 pinyin_check_seeds()
+words_check_seeds()
 mutf8_seeds()
 if len(sys.argv) == 3 and sys.argv[1] == '--default-data':
     default_data_seeds(sys.argv[2])

@@ -13,12 +13,12 @@ fresh_work
 mkdir -p "$work/x"
 (cd "$work/x" && "$jartool" --extract --file "$jar")
 find "$work/x" -type f | sed "s|^$work/x/||" | sort >"$work/entries.txt"
-if grep -v -E '^(META-INF/MANIFEST\.MF|com/corvane/contact/util/.+\.class|com/corvane/contact/util/pinyinlib/surnames\.tsv)$' \
+if grep -v -E '^(META-INF/MANIFEST\.MF|com/corvane/contact/util/.+\.class|com/corvane/contact/util/pinyinlib/surnames\.tsv|com/corvane/contact/util/phonenuminfo/regions\.tsv)$' \
     "$work/entries.txt" >"$work/extra.txt"; then
   fail "entries that are not the kit's"; sed 's/^/  | /' "$work/extra.txt"
 else pass "only the kit's classes and resources"; fi
 missing=
-for cls in ContactData phonenuminfo/Dialmark phonenuminfo/NumberLocator phonenuminfo/Location \
+for cls in ContactData TableKind phonenuminfo/Dialmark phonenuminfo/NumberLocator phonenuminfo/Location \
     pinyinlib/Glyphtone pinyinlib/PinyinNames pinyinlib/SearchKey pinyinlib/surnames.tsv; do
   case $cls in *.*) entry=com/corvane/contact/util/$cls ;; *) entry=com/corvane/contact/util/$cls.class ;; esac
   grep -qxF "$entry" "$work/entries.txt" || missing="$missing $entry"

@@ -189,7 +189,11 @@ if kit:
     lines.append("")
     lines.append("`bench/java/KitBench.java` on the same bundle: `NumberLocator.locate` on numbers as they arrive")
     lines.append("(`+86 138 0013 8000`, `0755-12345678`) against the bare native call it makes, in alternating rounds; search keys of")
-    lines.append("10,000 generated contact names (common surnames, some compound or with a surname reading, 4% Latin names).")
+    lines.append("10,000 generated contact names (common surnames, some compound or with a surname reading, 4% Latin names, 5%")
+    lines.append("labels of a place or bank, a surname and a title: 厦门王总); the word table is "
+                 + (f"{kit['words_bytes']:,.0f} bytes of the bundle." if "words_bytes" in kit else "the bundle's."))
+    lines.append("10,000 contacts' numbers (mobile with separators or +86, fixed-line with area code, local numbers without one)")
+    lines.append("indexed by `matchKey`, and incoming numbers in E.164 (a local number's as a call from 010) matched against them.")
     lines.append("")
     lines.append("| figure | median | target |")
     lines.append("|---|---|---|")
@@ -197,6 +201,21 @@ if kit:
         r = kit[ours] / kit[base]
         lines.append(f"| `locate`, {what}: {ns(kit[ours])} against {ns(kit[base])} native | {r:.2f} × | "
                      + ("met" if r <= 1.3 else "NOT met") + " (≤ 1.3 × the native call) |")
+    for what, ours, base in (("mobile", "locate_mobile_all_fields", "native_mobile"),
+                             ("fixed-line", "locate_fixed_all_fields", "native_fixed")):
+        if ours in kit:
+            r = kit[ours] / kit[base]
+            lines.append(f"| `locate`, {what}, every field read (E.164, display form, region, extension, place): "
+                         f"{ns(kit[ours])} | {r:.2f} × | " + ("met" if r <= 1.3 else "NOT met") + " (≤ 1.3 × the native call) |")
+    if "formatAsYouType_keystroke" in kit:
+        lines.append(f"| `formatAsYouType`, one keystroke (the digits typed so far) | {ns(kit['formatAsYouType_keystroke'])} | – |")
+        lines.append(f"| `matchKey` of 10,000 contacts' numbers, the index built once | "
+                     f"{kit['index_10000_contact_numbers'] / 1e6:.1f} ms | – |")
+        ms = kit["match_incoming_10000_contacts"] / 1e6
+        lines.append(f"| one incoming number matched against 10,000 contacts' numbers (its key, the bucket, `sameNumber`) | "
+                     f"{ms * 1e3:.1f} µs | " + ("met" if ms < 5 else "NOT met") + " (< 5 ms) |")
+        lines.append(f"| the same without the index: `sameNumber` with each of the 10,000 | "
+                     f"{kit['match_incoming_10000_contacts_without_index'] / 1e6:.1f} ms | – |")
     for k in sorted(kit):
         if k.startswith("match_10000_keys_"):
             q = k[len("match_10000_keys_"):]
@@ -204,8 +223,25 @@ if kit:
             lines.append(f"| one query `{q}` over 10,000 keys ({int(kit['hits_' + q])} hits) | {ms:.2f} ms | "
                          + ("met" if ms < 5 else "NOT met") + " (< 5 ms) |")
     lines.append(f"| `searchKey` for 10,000 names | {kit['searchKey_10000_names'] / 1e6:.1f} ms | – |")
-    lines.append(f"| `sortKey` for 10,000 names | {kit['sortKey_10000_names'] / 1e6:.1f} ms | – |")
+    for k, what in (("toPinyin", "`toPinyin`"), ("sortKey", "`sortKey`")):
+        lines.append(f"| {what} for 10,000 names, word table loaded / without it | {kit[k + '_10000_names'] / 1e6:.1f} ms / "
+                     f"{kit[k + '_10000_names_without_words'] / 1e6:.1f} ms | – |")
+    if "register_first" in kit:
+        lines.append(f"| `ContactData.register`, the first of the process (loads both libraries) | {kit['register_first'] / 1e6:.1f} ms | – |")
+        lines.append(f"| `ContactData.register` again while registered (identity check, swap) | {kit['register_again'] / 1e6:.2f} ms | – |")
+        lines.append(f"| a `locate` that meets a swap: 200th longest of the calls during 200 registers | "
+                     f"{kit['locate_200th_longest_during_register'] / 1e3:.0f} µs | – |")
+        lines.append(f"| `locate`, median call: alone / during those registers | {ns(kit['locate_median_alone'])} / "
+                     f"{ns(kit['locate_median_during_register'])} | – |")
     lines.append("")
+    if "register_first" in kit:
+        lines.append("Every kit call holds the registered data (a read lock) for the whole call; `register` reads and checks the")
+        lines.append("new bundle first and takes the write lock only to release the native tables and register the new ones, so")
+        lines.append("a call that arrives during a swap waits for about that long, the row above, and the libraries never hold")
+        lines.append("two sets of tables. What is held twice for a moment: the kit's own descriptor on the old and the new file,")
+        lines.append("and the parsed tables of the kinds read in Java, until the old registration is let go: "
+                     f"{kit['java_tables_bytes'] / 1024:.0f} KiB of heap for this bundle (a registration's heap beyond none).")
+        lines.append("")
 lines.append("## Where the time beyond the floor goes")
 lines.append("")
 lines.append("- The keyed scan: every lookup scans its text table from the first record to the key, on average half of the")

@@ -1,25 +1,36 @@
 import com.corvane.contact.util.ContactData;
 import com.corvane.contact.util.phonenuminfo.Dialmark;
+import com.corvane.contact.util.phonenuminfo.Location;
 import com.corvane.contact.util.phonenuminfo.NumberLocator;
 import com.corvane.contact.util.pinyinlib.PinyinNames;
 import com.corvane.contact.util.pinyinlib.SearchKey;
 
 import java.io.FileInputStream;
-import java.io.Reader;
+import java.io.IOException;
+import java.io.StringReader;
+import java.io.UncheckedIOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
+import java.util.Collections;
+import java.util.HashMap;
 import java.util.List;
+import java.util.Map;
 import java.util.Random;
+import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.function.IntToLongFunction;
 
 /**
  * The Java kit on a bundle, warm, without JMH: NumberLocator.locate against
  * the bare native call it wraps (alternating rounds), and SearchKey over
  * 10,000 generated Chinese contact names: building the keys, and one query
- * matched against all of them. Each figure is the median of 15 rounds after
+ * matched against all of them; toPinyin and sortKey over the same names,
+ * with the bundle's word table and without it. Numbers: locate with every
+ * field read, formatAsYouType per keystroke, and one incoming number matched
+ * against 10,000 contacts' numbers through an index by
+ * NumberLocator.matchKey. Each figure is the median of 15 rounds after
  * a warm-up.
  * Usage: java -Djava.library.path=DIR KitBench BUNDLE [seconds per figure]
  * Prints one line per figure: name, nanoseconds per operation (per pass of
@@ -71,11 +82,19 @@ public final class KitBench {
         return medians;
     }
 
+    // Labels: a place or a company, then a surname and a title (厦门王总, 中国银行李经理).
+    private static final String[] PLACES = {"厦门", "重庆", "长沙", "成都", "台州", "乐清", "中国银行", "建设银行", "招商银行", "蚌埠"};
+    private static final String[] TITLES = {"总", "工", "经理", "行长", "客服", "师傅"};
+
     static String names(Random random) {
         StringBuilder b = new StringBuilder();
         int kind = random.nextInt(100);
         if (kind < 4) return LATIN[random.nextInt(LATIN.length)];
-        if (kind < 8) {
+        if (kind < 9) {
+            return PLACES[random.nextInt(PLACES.length)] + SURNAMES.charAt(random.nextInt(SURNAMES.length()))
+                    + TITLES[random.nextInt(TITLES.length)];
+        }
+        if (kind < 13) {
             b.append(COMPOUND[random.nextInt(COMPOUND.length)]);
         } else {
             b.append(SURNAMES.charAt(random.nextInt(SURNAMES.length())));
@@ -85,14 +104,157 @@ public final class KitBench {
         return b.toString();
     }
 
+    /** Registers the bundle again from a descriptor closed at once, as an app does; the time taken in ns. */
+    private static long register(Path bundle, String manifest) {
+        long start = System.nanoTime();
+        try (FileInputStream in = new FileInputStream(bundle.toFile())) {
+            ContactData.register(in.getFD(), 0, new StringReader(manifest));
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+        return System.nanoTime() - start;
+    }
+
+    /**
+     * The heap a registration takes beyond none: the parsed tables of the
+     * kinds read in Java, which a swap holds twice for a moment (the old
+     * registration's until the new one is in place). The median of 5 tries.
+     */
+    private static long javaTablesBytes(Path bundle, String manifest) {
+        long[] tries = new long[5];
+        for (int t = 0; t < tries.length; t++) {
+            ContactData.release();
+            long none = usedHeap();
+            register(bundle, manifest);
+            tries[t] = usedHeap() - none;
+        }
+        Arrays.sort(tries);
+        return tries[tries.length / 2];
+    }
+
+    private static long usedHeap() {
+        Runtime r = Runtime.getRuntime();
+        for (int i = 0; i < 4; i++) System.gc();
+        return r.totalMemory() - r.freeMemory();
+    }
+
+    /**
+     * How long a locate call waits while register swaps the tables: one
+     * thread locates without pause while this one registers 200 times; the
+     * longest call, and the median call, against the median with no register.
+     */
+    private static void swapWait(Path bundle, String manifest, String[] numbers) throws InterruptedException {
+        long[][] calls = new long[2][];
+        for (int phase = 0; phase < 2; phase++) {
+            AtomicBoolean stop = new AtomicBoolean();
+            long[] durations = new long[4_000_000];
+            int[] count = new int[1];
+            Thread reader = new Thread(() -> {
+                int i = 0;
+                while (!stop.get() && count[0] < durations.length) {
+                    long t = System.nanoTime();
+                    sink += NumberLocator.locate(numbers[i++ & (numbers.length - 1)]).place().length();
+                    durations[count[0]++] = System.nanoTime() - t;
+                }
+            });
+            reader.start();
+            if (phase == 1) {
+                for (int r = 0; r < 200; r++) register(bundle, manifest);
+            } else {
+                Thread.sleep(1000);
+            }
+            stop.set(true);
+            reader.join();
+            calls[phase] = Arrays.copyOf(durations, count[0]);
+            Arrays.sort(calls[phase]);
+        }
+        System.out.printf("locate_median_alone\t%.1f%n", (double) calls[0][calls[0].length / 2]);
+        System.out.printf("locate_median_during_register\t%.1f%n", (double) calls[1][calls[1].length / 2]);
+        long[] during = calls[1];
+        System.out.printf("locate_longest_during_register\t%.1f%n", (double) during[during.length - 1]);
+        // The calls that waited for a swap: the 200 longest, one per register.
+        System.out.printf("locate_200th_longest_during_register\t%.1f%n", (double) during[during.length - 200]);
+        System.out.printf("locate_longest_alone\t%.1f%n", (double) calls[0][calls[0].length - 1]);
+    }
+
+    private static long fields(String number) {
+        Location l = NumberLocator.locate(number);
+        return l.place().length() + l.e164().length() + l.formatted().length() + l.regionCode().length()
+                + l.extension().length();
+    }
+
+    /**
+     * 10,000 contacts' numbers in the forms an address book holds them
+     * ("138-0013-8000", "+86 138 0013 8000", "0755 1234 5678", "1234 5678"),
+     * indexed once by NumberLocator.matchKey; then one incoming number, written
+     * otherwise, matched against them: its key, the bucket, sameNumber with
+     * each number in it.
+     */
+    private static void contactMatch(Random random, String[] bare, String[] fixed) {
+        int count = 10_000;
+        String[] numbers = new String[count];
+        for (int i = 0; i < count; i++) {
+            String m;
+            do {  // in an allocated range (174 is so in part)
+                m = bare[random.nextInt(bare.length)].substring(0, 3) + String.format("%08d", random.nextInt(100_000_000));
+            } while (NumberLocator.locate(m).kind() != Location.Kind.MOBILE);
+            String f = fixed[random.nextInt(fixed.length)];
+            switch (i % 4) {
+                case 0: numbers[i] = m.substring(0, 3) + "-" + m.substring(3, 7) + "-" + m.substring(7); break;
+                case 1: numbers[i] = "+86 " + m; break;
+                case 2: numbers[i] = f; break;
+                default: numbers[i] = f.substring(f.indexOf('-') + 1); break;
+            }
+        }
+        Map<String, List<String>> byKey = new HashMap<>();
+        measure(new String[] {"index_10000_contact_numbers"}, new IntToLongFunction[] {r -> {
+            byKey.clear();
+            for (String number : numbers) byKey.computeIfAbsent(NumberLocator.matchKey(number), k -> new ArrayList<>()).add(number);
+            return byKey.size();
+        }}, 1);
+        String[] incoming = new String[1024];
+        for (int i = 0; i < incoming.length; i++) {
+            String n = numbers[random.nextInt(count)];
+            Location l = NumberLocator.locate(n);
+            // As the network gives it; a local number without area code as a call from Beijing.
+            incoming[i] = l.e164().isEmpty() ? "+86 10 " + l.number() : l.e164();
+        }
+        measure(new String[] {"match_incoming_10000_contacts"}, new IntToLongFunction[] {i -> {
+            String in = incoming[i];
+            int found = 0;
+            for (String number : byKey.getOrDefault(NumberLocator.matchKey(in), Collections.emptyList())) {
+                if (NumberLocator.sameNumber(in, number)) found++;
+            }
+            return found;
+        }}, incoming.length);
+        for (String in : incoming) {
+            boolean found = false;
+            for (String number : byKey.getOrDefault(NumberLocator.matchKey(in), Collections.emptyList())) {
+                found |= NumberLocator.sameNumber(in, number);
+            }
+            if (!found) throw new IllegalStateException("no contact matched " + in);
+        }
+        measure(new String[] {"match_incoming_10000_contacts_without_index"}, new IntToLongFunction[] {i -> {
+            int found = 0;
+            for (String number : numbers) {
+                if (NumberLocator.sameNumber(incoming[i], number)) found++;
+            }
+            return found;
+        }}, incoming.length);
+    }
+
     public static void main(String[] args) throws Exception {
         Path bundle = Path.of(args[0]);
         if (args.length > 1) secondsPerFigure = Double.parseDouble(args[1]);
         String stem = bundle.getFileName().toString().replaceFirst("\\.[^.]*$", "");
-        try (FileInputStream in = new FileInputStream(bundle.toFile());
-             Reader manifest = Files.newBufferedReader(bundle.resolveSibling(stem + ".manifest"), StandardCharsets.UTF_8)) {
-            ContactData.register(in.getFD(), 0, manifest);
-        }
+        String manifestText = new String(Files.readAllBytes(bundle.resolveSibling(stem + ".manifest")), StandardCharsets.UTF_8);
+        // The first register of the process (the libraries and the kit's classes loaded by it), then again
+        // and again while registered: each a whole swap, the identity check over the bundle included.
+        long firstStart = System.nanoTime();
+        register(bundle, manifestText);
+        System.out.printf("register_first\t%.1f%n", (double) (System.nanoTime() - firstStart));
+        measure(new String[] {"register_again"}, new IntToLongFunction[] {i -> register(bundle, manifestText)}, 1);
+        System.out.printf("java_tables_bytes\t%d%n", javaTablesBytes(bundle, manifestText));
 
         // Mobile numbers under every haoduan key of the manifest, as they arrive: "+86 138 0013 8000".
         Random random = new Random(13);
@@ -137,7 +299,25 @@ public final class KitBench {
         measure(new String[] {"locate_fixed", "native_fixed"},
                 new IntToLongFunction[] {i -> NumberLocator.locate(fixed[i]).place().length(),
                                          i -> Dialmark.seachPhoneNumNative(area[i]).length()}, n);
+        // Every field of the location, the display forms included, against the same native call.
+        measure(new String[] {"locate_mobile_all_fields", "native_mobile"}, new IntToLongFunction[] {i -> fields(dialled[i]),
+                i -> Dialmark.seachMobileNumNative(bare[i], key[i])[1].length()}, n);
+        measure(new String[] {"locate_fixed_all_fields", "native_fixed"}, new IntToLongFunction[] {i -> fields(fixed[i]),
+                i -> Dialmark.seachPhoneNumNative(area[i]).length()}, n);
+        // One keystroke: the display of the digits typed so far, every prefix of mobile and fixed-line numbers.
+        String[] typed = new String[n];
+        for (int i = 0; i < n; i++) {
+            String whole = (i % 2 == 0 ? bare[i] : fixed[i].replace("-", ""));
+            typed[i] = whole.substring(0, 1 + random.nextInt(whole.length()));
+        }
+        measure(new String[] {"formatAsYouType_keystroke"},
+                new IntToLongFunction[] {i -> NumberLocator.formatAsYouType(typed[i]).length()}, n);
+        contactMatch(random, bare, fixed);
+        swapWait(bundle, manifestText, dialled);
 
+        for (String line : manifestText.split("\n")) {
+            if (line.startsWith("words\t")) System.out.printf("words_bytes\t%s%n", line.split("\t")[3]);
+        }
         int count = 10_000;
         String[] names = new String[count];
         for (int i = 0; i < count; i++) names[i] = names(random);
@@ -150,11 +330,7 @@ public final class KitBench {
             }
             return acc;
         }}, 1);
-        measure(new String[] {"sortKey_10000_names"}, new IntToLongFunction[] {r -> {
-            long acc = 0;
-            for (int i = 0; i < count; i++) acc += PinyinNames.sortKey(names[i]).length();
-            return acc;
-        }}, 1);
+        namesWithAndWithoutWords("", names);
         for (String query : new String[] {"z", "zxm", "zhangw", "94264", "wangf", "欧阳"}) {
             int[] found = new int[1];
             measure(new String[] {"match_10000_keys_" + query}, new IntToLongFunction[] {r -> {
@@ -167,6 +343,23 @@ public final class KitBench {
             }}, 1);
             System.out.printf("hits_%s\t%d%n", query, found[0]);
         }
+        // The same without the word table: each character read alone.
+        register(bundle, manifestText.replaceAll("(?m)^(# identity |# bundle |words\t).*\n", ""));
+        namesWithAndWithoutWords("_without_words", names);
         ContactData.release();
+    }
+
+    /** toPinyin and sortKey over the names, as one pass each. */
+    private static void namesWithAndWithoutWords(String suffix, String[] names) {
+        measure(new String[] {"toPinyin_10000_names" + suffix}, new IntToLongFunction[] {r -> {
+            long acc = 0;
+            for (String name : names) acc += PinyinNames.toPinyin(name, PinyinNames.Style.TONE_MARK, " ").length();
+            return acc;
+        }}, 1);
+        measure(new String[] {"sortKey_10000_names" + suffix}, new IntToLongFunction[] {r -> {
+            long acc = 0;
+            for (String name : names) acc += PinyinNames.sortKey(name).length();
+            return acc;
+        }}, 1);
     }
 }

@@ -65,6 +65,10 @@ const CommandSpec kCommand = {
       "text, mobile and area alike), lead (the leading part of a text, where no text row matches), area (the text "
       "of an area code; \"-\" leaves the code out) or block (the city of every block under a number prefix, such "
       "as 1349)"},
+     {{"--blocks"}, "FILE",
+      "block<TAB>description: the valid 7-digit mobile blocks and their geocoding, as a newer libphonenumber "
+      "gives them (tools/import/PhoneOracle.java blocks); taken in place of the installed geocoder's for the "
+      "mobile blocks, a block not listed being no valid number"},
      {{"--prefixes"}, "FIRST-LAST", "the 3-digit prefixes asked for (default 130-199)"},
      {{"--segments"}, "FIRST-LAST", "the segments asked for under each prefix (default 0000-9999)"},
      {{"--area-codes"}, "all|none|CODE,CODE...", "the area codes asked for (default all)"}}};
@@ -286,6 +290,19 @@ std::string AreaTsv(Geocoder* geo, Corrections* fix, const std::vector<int>& cod
   return out;
 }
 
+// The mobile blocks of --blocks: block -> description ("中国" for none finer).
+std::map<std::string, std::string> ReadBlocks(const std::string& path) {
+  std::map<std::string, std::string> blocks;
+  for (const TsvLine& line : ReadTsv(path, 2)) {
+    const std::string& b = line.fields[0];
+    if (line.fields.size() != 2 || b.size() != 7 || b.find_first_not_of("0123456789") != std::string::npos) {
+      throw SourceError(path, line.number, "expected a 7-digit block<TAB>description");
+    }
+    if (!blocks.emplace(b, line.fields[1]).second) throw SourceError(path, line.number, "block " + b + " is given twice");
+  }
+  return blocks;
+}
+
 struct Block {
   int segment;
   std::string city;  // "" for none
@@ -295,7 +312,7 @@ struct Block {
 
 int Run(const ParsedArgs& args) {
   const std::string out = args.Get("-o"), carriersPath = args.Get("--carriers"), virtualPath = args.Get("--virtual"),
-                    correctionsPath = args.Get("--corrections");
+                    correctionsPath = args.Get("--corrections"), blocksPath = args.Get("--blocks");
   const std::string prefixes = args.Get("--prefixes", "130-199"), segments = args.Get("--segments", "0000-9999"),
                     areaCodes = args.Get("--area-codes", "all");
   if (!args.operands.empty()) throw UsageError("unexpected argument " + args.operands[0] + " (--help tells the usage)");
@@ -310,6 +327,8 @@ int Run(const ParsedArgs& args) {
   Corrections fix;
   if (!correctionsPath.empty()) fix.Load(correctionsPath);
   Geocoder geo;
+  const bool newer = !blocksPath.empty();
+  const std::map<std::string, std::string> listed = newer ? ReadBlocks(blocksPath) : std::map<std::string, std::string>();
   // What the geocoder answers for a Chinese number it places nowhere finer.
   const std::string country = "中国";
   std::map<int, std::vector<Block>> tables;
@@ -321,7 +340,14 @@ int Run(const ParsedArgs& args) {
       char block[16];
       std::snprintf(block, sizeof(block), "%03d%04d", p, s);
       bool valid = false, fixed = false;
-      std::string desc = geo.Describe(std::string(block) + "0000", &valid, &fixed);
+      std::string desc;
+      if (newer) {
+        auto it = listed.find(block);
+        valid = it != listed.end();
+        if (valid) desc = it->second;
+      } else {
+        desc = geo.Describe(std::string(block) + "0000", &valid, &fixed);
+      }
       progress.Update(++done);
       if (!valid || fixed) continue;
       if (desc == country) desc.clear();

@@ -2,8 +2,10 @@
 
 #include "Haoduan.h"
 #include "Keyed.h"
+#include "RegionTable.h"
 #include "Registry.h"
 #include "TableFormat.h"
+#include "Words.h"
 
 namespace cd {
 
@@ -44,6 +46,11 @@ void CheckHaoduanTable(const Bytes& region, Report* report, CrossRefs* refs) {
 
 void CheckPinyinTable(const Bytes& region, Report* report, CrossRefs*) { CheckPinyin(region, report, nullptr); }
 
+Bytes BuildRegion(const std::string& path, const PinyinLayout&) { return BuildRegionTable(path); }
+void CheckRegion(const Bytes& region, Report* report, CrossRefs*) { CheckRegionTable(region, report, nullptr); }
+Bytes BuildWordTable(const std::string& path, const PinyinLayout&) { return BuildWords(path); }
+void CheckWordTable(const Bytes& region, Report* report, CrossRefs*) { CheckWords(region, report, nullptr); }
+
 std::string DumpArea(const Bytes& region, Report* report) { return DumpKeyed(kAreaFormat, region, report); }
 std::string DumpCardtype(const Bytes& region, Report* report) { return DumpKeyed(kCardtypeFormat, region, report); }
 std::string DumpCity(const Bytes& region, Report* report) { return DumpKeyed(kCityFormat, region, report); }
@@ -62,6 +69,13 @@ constexpr KindInfo kKinds[] = {
     {TableKind::kPinyin, "pinyin", "pinyin.tsv", false, Registration::kGlyphtone, -1,
      "U+XXXX<TAB>reading<TAB>reading...   readings most common first", BuildPinyin, CheckPinyinTable,
      DumpPinyin},
+    {TableKind::kRegion, "region", "region.tsv", false, Registration::kJava, -1,
+     "code<TAB>leading<TAB>region<TAB>name   country code, leading digits (- for the\n"
+     "            code's main region), ISO 3166-1 alpha-2 (- for none), name (- for none)",
+     BuildRegion, CheckRegion, DumpRegionTable},
+    {TableKind::kWords, "words", "words.tsv", false, Registration::kJava, -1,
+     "word<TAB>syllable syllable...   one tone-marked syllable per character", BuildWordTable, CheckWordTable,
+     DumpWords},
 };
 
 constexpr size_t kKindCount = sizeof(kKinds) / sizeof(kKinds[0]);

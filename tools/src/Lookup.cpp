@@ -121,8 +121,35 @@ bool AllDigits(const std::string& text) {
 
 bool IsMobileNumber(const std::string& text) { return text.size() >= 7 && text[0] == '1' && AllDigits(text); }
 
+namespace {
+// The 11-digit ranges allocated to public mobile service: the list of the
+// kit's MobileRanges (its reference and date there), kept the same.
+constexpr const char* kMobilePrefixes[] = {
+    "13", "1410", "1440", "145", "146", "147", "148", "149", "150", "151", "152", "153", "155", "156", "157",
+    "158", "159", "162", "165", "166", "167", "170", "171", "172", "173", "17400", "17401", "17402", "17403",
+    "17404", "17405", "175", "176", "177", "178", "18", "190", "191", "192", "193", "195", "196", "197", "198", "199"};
+}  // namespace
+
 bool IsBareMobileNumber(const std::string& text) {
-  return text.size() == 11 && AllDigits(text) && text[0] == '1' && text[1] >= '3';
+  if (text.size() != 11 || !AllDigits(text)) return false;
+  for (const char* p : kMobilePrefixes) {
+    if (text.compare(0, std::strlen(p), p) == 0) return true;
+  }
+  return false;
+}
+
+std::string NumberFormsLine(const std::string& number) {
+  std::string e164, formatted;
+  if (IsBareMobileNumber(number)) {
+    e164 = "+86" + number;
+    formatted = number.substr(0, 3) + " " + number.substr(3, 4) + " " + number.substr(7);
+  } else if (IsBareAreaCode(number)) {
+    formatted = number;  // an area code alone has no E.164 form
+  } else {
+    return "";
+  }
+  return "Location(" + QuoteNumber(number) + ") = [e164 " + QuoteNumber(e164) + ", formatted " + QuoteNumber(formatted) +
+         ", region \"CN\"]";
 }
 
 bool IsBareAreaCode(const std::string& text) {

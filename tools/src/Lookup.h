@@ -32,13 +32,18 @@ std::string QuoteJavaText(const char* text);
 bool IsMobileNumber(const std::string& text);
 
 // The numbers lookup takes as they stand, the same way the Java kit's
-// NumberLocator reads them: a mobile number is 11 ASCII digits, 1, then 3 to
-// 9, then nine more; an area code is 010, 020 to 029, or 0 and three digits,
+// NumberLocator reads them: a mobile number is 11 ASCII digits in a range
+// allocated to public mobile service (130-139, 145-149, 15x but 154, ...: the
+// kit's MobileRanges); an area code is 010, 020 to 029, or 0 and three digits,
 // the first of them 3 to 9. Anything else (+86 ..., 0755-1234 5678, 95588) the
 // kit reads with the numbering plan's rules; the tool refuses it instead of
 // answering for digits the library would take out of context.
 bool IsBareMobileNumber(const std::string& text);
 bool IsBareAreaCode(const std::string& text);
+// What the kit's Location gives a bare number besides the native answer, as
+// the demo prints it: `Location("13800138000") = [e164 "+8613800138000",
+// formatted "138 0013 8000", region "CN"]`; "" for a number that is not bare.
+std::string NumberFormsLine(const std::string& number);
 // The refusal message for a NUMBER that lookup does not take, or "" when it
 // takes it: a bare number; with --mobile a bare mobile number; with
 // --area-code ASCII digits only (atoi reads them as the bridge does).

@@ -453,6 +453,8 @@ int CmdLookup(int argc, char** argv) {
       line = numbers.Lookup(number);
     }
     std::printf("%s\n", line.c_str());
+    const std::string forms = NumberFormsLine(number);
+    if (!forms.empty()) std::printf("%s\n", forms.c_str());
   }
   return status;
 }

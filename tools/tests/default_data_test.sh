@@ -29,8 +29,9 @@ expect_grep "021" 'seachPhoneNumNative("021") = "上海市"' "$work/last.out"
 awk -F'\t' '!/^#/ && $1 "" == $3 "" && ($2 == "MOBILE" || ($2 == "FIXED_LINE" && $4 "" == $3 "")) {
   if ($2 == "MOBILE") printf "seachMobileNumNative(\"%s\", %d) = [\"%s\", \"%s\"]\n", $1, substr($1, 1, 3), $5, $6
   else printf "seachPhoneNumNative(\"%s\") = \"%s\"\n", $1, $6
+  printf "Location(\"%s\") = [e164 \"%s\", formatted \"%s\", region \"%s\"]\n", $1, $7, $8, $9
 }' "$forms" >"$work/bare.want"
-bare=$(cut -d'"' -f2 "$work/bare.want")
+bare=$(grep -v '^Location(' "$work/bare.want" | cut -d'"' -f2)
 # shellcheck disable=SC2086
 expect_status 0 "the bare numbers of the case table" "$tool" lookup --bundle "$bundle" $bare
 expect_same "lookup answers the bare numbers as the kit does" "$work/bare.want" "$work/last.out"

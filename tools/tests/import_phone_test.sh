@@ -48,4 +48,16 @@ expect_grep "file:line" "nonote.tsv:1: a correction ends with why<TAB>reference<
 printf '138\t中国移动\n138\t中国联通\n' >"$work/dup.tsv"
 expect_status 3 "a duplicate carrier prefix" "$importer" -o "$work/dup" --carriers "$work/dup.tsv" --prefixes 138-138 --segments 0-0 --area-codes none
 expect_grep "file:line" "dup.tsv:2: duplicate key: prefix 138 is given twice" "$work/last.err"
+# A newer release's blocks (--blocks): the listed blocks are the valid ones,
+# with their places ("中国": none finer); the corrections still apply.
+printf '%s\n' "1380000	北京市" "1380002	中国" "1380003	天津市" "1380004	江苏省南京市" >"$work/blocks.tsv"
+expect_status 0 "import with a newer release's blocks" "$importer" -o "$work/newer" --carriers "$samples/carriers-sample.tsv" \
+  --blocks "$work/blocks.tsv" --corrections "$work/fix.tsv" --prefixes 138-138 --segments 0000-0004 --area-codes none
+expect_same "blocks as listed, corrected" <(printf '%s\n' "0000	0	1	0" "0002	0	1	0" "0003	1	1	0" "0004	2	1	0") \
+  "$work/newer/haoduan/138.tsv"
+expect_grep "the block correction's city" "2	广东省广州市" "$work/newer/city.tsv"
+printf '1380000\t北京市\n1380000\t天津市\n' >"$work/twice.tsv"
+expect_status 3 "a block given twice" "$importer" -o "$work/twice" --carriers "$samples/carriers-sample.tsv" --blocks "$work/twice.tsv" \
+  --prefixes 138-138 --segments 0-0 --area-codes none
+expect_grep "file:line" "twice.tsv:2: block 1380000 is given twice" "$work/last.err"
 finish

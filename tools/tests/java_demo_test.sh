@@ -73,10 +73,10 @@ notfound=$(grep -o '\["error"\]' "$work/java.txt" | wc -l)
 errlines=$(grep -c "^E/" "$work/java.txt.err" || true)
 if [ "$errlines" -eq "$notfound" ] && ! grep "^E/" "$work/java.txt.err" | grep -qv "GetPinyin(aCode) result NULL"; then
   pass "error log lines only for characters not found"; else fail "unexpected error log lines"; fi
-tables=$(grep -c -v '^#' "${bundle%.bin}.manifest")
+numbers=$(grep -c -E '^(area|cardtype|city|haoduan)	' "${bundle%.bin}.manifest")
 expect_grep "the demo registered through initFileHandlerNative" "I/initFileHandlerNative: 1946" "$work/java.txt.err"
 registered=$(grep -c "I/initFileHandlerNative: 1946" "$work/java.txt.err")
-if [ "$registered" -eq $((tables - 1)) ]; then pass "every number table registered once"; else
-  fail "registered $registered number tables, the manifest has $((tables - 1))"; fi
+if [ "$registered" -eq "$numbers" ]; then pass "every number table registered once"; else
+  fail "registered $registered number tables, the manifest has $numbers"; fi
 expect_grep "the demo loaded the dictionary" "I/Glyphtone_Native: Instance out Init = " "$work/java.txt.err"
 finish

@@ -97,12 +97,19 @@ public final class DataDemo {
      * code) also through the native call the kit makes, as the tool prints it.
      */
     static void lookupNumber(PrintStream out, String number, Location where) {
+        boolean bare = true;
         if (where.kind() == Location.Kind.MOBILE && where.number().equals(number)) {
             int key = Integer.parseInt(number.substring(0, 3));
             out.println("seachMobileNumNative(" + quote(number) + ", " + key + ") = "
                     + quoteAll(Dialmark.seachMobileNumNative(number, key)));
         } else if (where.kind() == Location.Kind.FIXED_LINE && where.areaCode().equals(number)) {
             out.println("seachPhoneNumNative(" + quote(number) + ") = " + quote(Dialmark.seachPhoneNumNative(number)));
+        } else {
+            bare = false;
+        }
+        if (bare) {
+            out.println("Location(" + quote(number) + ") = [e164 " + quote(where.e164()) + ", formatted "
+                    + quote(where.formatted()) + ", region " + quote(where.regionCode()) + "]");
         }
         out.println("NumberLocator.locate(" + quote(number) + ") = " + where);
     }

@@ -6,10 +6,7 @@ import com.corvane.contact.util.pinyinlib.Glyphtone;
 import java.io.FileDescriptor;
 import java.io.FileInputStream;
 import java.io.IOException;
-import java.io.RandomAccessFile;
 import java.io.Reader;
-import java.lang.reflect.Field;
-import java.lang.reflect.Method;
 import java.nio.ByteBuffer;
 import java.nio.channels.FileChannel;
 import java.util.Collections;
@@ -76,14 +73,15 @@ import java.util.zip.CRC32;
  * </ul>
  *
  * <p>The caller's descriptor is never closed, its file position never moved,
- * and no stream stays attached to it: where the system allows, the kit opens
- * the file again for itself ({@code /proc/self/fd}), reads and registers
+ * and no stream stays attached to it: where the system allows, the kit takes
+ * a descriptor of its own on the file (on Android {@code Os.dup}, elsewhere
+ * the file opened again through {@code /proc/self/fd}), reads and registers
  * through that, and keeps it while the data is registered (so that a refused
  * registration can put the earlier one back). The caller may close its own
  * descriptor as soon as {@code register} returns. A thread's interrupt
- * status neither disturbs {@code register} nor is cleared by it. Where the
- * file cannot be opened again (no /proc, or the descriptor's number cannot
- * be read), the kit reads the caller's descriptor on a thread of its own
+ * status neither disturbs {@code register} nor is cleared by it. Where it
+ * cannot have one (no /proc, or the descriptor's number cannot be read),
+ * the kit reads the caller's descriptor on a thread of its own
  * (each such register leaves a stream attached to the descriptor, as any
  * {@code FileInputStream} on it does) and registers it with the libraries;
  * a refused registration then registers the earlier data again only while
@@ -123,12 +121,12 @@ public final class ContactData {
         private final long start;
         /** What the natives were given: the kit's own descriptor, or the caller's where none could be had. */
         private final FileDescriptor fd;
-        /** The kit's own reading of the file; null when it reads the caller's descriptor. */
-        private final RandomAccessFile own;
+        /** The kit's own descriptor on the file; null when it reads the caller's. */
+        private final OwnDescriptor own;
         /** Parsed tables of the kinds read in Java, by kind and key. */
         private final Map<Long, Object> parsed;
 
-        Data(long generation, List<Table> tables, long start, FileDescriptor fd, RandomAccessFile own,
+        Data(long generation, List<Table> tables, long start, FileDescriptor fd, OwnDescriptor own,
                 Map<Long, Object> parsed) {
             this.generation = generation;
             this.tables = tables;
@@ -198,7 +196,10 @@ public final class ContactData {
     /**
      * A number that changes on every successful registration (never the
      * same twice in a process); 0 while nothing is registered. Keys an app
-     * cached (sort keys, search keys) are from the data of their generation.
+     * cached (sort keys, search keys) are from the data of their generation:
+     * read it before making them (a swap in between makes them look older
+     * than they are, which only costs a rebuild), or hold the data around
+     * both ({@link Data#generation()}), which ties them exactly.
      */
     public static long generation() {
         Data data = current;
@@ -263,7 +264,7 @@ public final class ContactData {
         Manifest m = Manifest.read(manifest);
         List<Table> tables = m.tables;
         checkTables(tables, start, m.size);
-        RandomAccessFile own = OwnFile.open(fd);
+        OwnDescriptor own = OwnDescriptor.open(fd);
         Data next;
         try {
             Callable<Map<Long, Object>> read = () -> {
@@ -279,7 +280,7 @@ public final class ContactData {
             // read on a thread of the kit's, which nobody can interrupt.
             Map<Long, Object> parsed = own != null ? read.call() : uninterrupted(read);
             next = new Data(generations + 1, Collections.unmodifiableList(tables), start,
-                    own != null ? own.getFD() : fd, own, parsed);
+                    own != null ? own.fd() : fd, own, parsed);
         } catch (Exception e) {
             closeQuietly(own);
             if (e instanceof IOException) throw (IOException) e;
@@ -329,25 +330,45 @@ public final class ContactData {
         try {
             old = current;
             releaseNatives();
-            String refused = registerNatives(next);
-            if (refused != null) {
+            String refused;
+            Throwable thrown = null;
+            try {
+                refused = registerNatives(next);
+            } catch (RuntimeException | Error e) {  // the VM out of memory in a native call, say
+                refused = "registering the tables failed: " + e;
+                thrown = e;
+            }
+            if (refused == null) {
+                current = next;
+            } else {
                 releaseNatives();
                 closeQuietly(next.own);
-                if (old != null && (!old.fd.valid() || registerNatives(old) != null)) {
-                    // The earlier data cannot be read any more (the caller closed the one descriptor there was).
+                boolean lost = old != null && !registerAgain(old);
+                if (lost) {
+                    // Its descriptor is gone (the caller closed the one there was), or a library refused it now.
                     releaseNatives();
                     current = null;
                     closeQuietly(old.own);
-                    throw new IOException(refused + "; the data registered before could not be registered again,"
-                            + " so nothing is registered");
                 }
-                throw new IOException(refused);
+                if (thrown instanceof RuntimeException) throw (RuntimeException) thrown;
+                if (thrown instanceof Error) throw (Error) thrown;
+                throw new IOException(refused + (lost ? "; the data registered before could not be registered again,"
+                        + " so nothing is registered" : ""));
             }
-            current = next;
         } finally {
             LOCK.writeLock().unlock();
         }
         if (old != null) closeQuietly(old.own);
+    }
+
+    /** Registers a registration's native tables again after a refused swap; whether all of them were taken. */
+    private static boolean registerAgain(Data d) {
+        if (!d.fd.valid()) return false;
+        try {
+            return registerNatives(d) == null;
+        } catch (RuntimeException | Error e) {
+            return false;
+        }
     }
 
     /** Registers every native table of {@code d}; the refusal of the first table refused, or null. */
@@ -444,24 +465,21 @@ public final class ContactData {
      * uses or moves the shared position.
      */
     private static final class Region {
-        private final RandomAccessFile own;
+        private final OwnDescriptor own;
         private final FileDescriptor fd;
         private FileChannel channel;
 
-        Region(FileDescriptor fd, RandomAccessFile own) {
+        Region(FileDescriptor fd, OwnDescriptor own) {
             this.fd = fd;
             this.own = own;
         }
 
         /** Up to {@code n} bytes at {@code at} into {@code buffer}; -1 at the end of the file. */
         int read(long at, byte[] buffer, int n) throws IOException {
-            if (own != null) {
-                own.seek(at);
-                return own.read(buffer, 0, n);
-            }
+            if (own != null) return own.read(at, buffer, n);
             if (channel == null) {
                 // Not closed: that would close the caller's descriptor. The one
-                // case where a stream stays attached to it (see OwnFile).
+                // case where a stream stays attached to it (see OwnDescriptor).
                 @SuppressWarnings("resource")
                 FileChannel c = new FileInputStream(fd).getChannel();
                 channel = c;
@@ -474,82 +492,6 @@ public final class ContactData {
                 int got = read(at + done, buffer, n - done);
                 if (got < 0) throw new IOException(what + " ends past the end of the file");
                 done += got;
-            }
-        }
-    }
-
-    /**
-     * The kit's own descriptor on the caller's file: the descriptor's entry
-     * in /proc/self/fd opened again (Linux, Android), which shares neither
-     * the file position nor the close with the caller's. Null where that
-     * cannot be had (another system, a descriptor whose number cannot be
-     * read); the kit then reads and registers the caller's descriptor itself.
-     */
-    private static final class OwnFile {
-        private static final Method UNSAFE_GET_INT;
-        private static final Object UNSAFE;
-        private static final Field NUMBER;
-        private static final long NUMBER_OFFSET;
-
-        static {
-            Field number = null;
-            for (String name : new String[] {"descriptor", "fd"}) {  // Android's name, OpenJDK's
-                try {
-                    Field f = FileDescriptor.class.getDeclaredField(name);
-                    if (f.getType() == int.class) number = f;
-                } catch (NoSuchFieldException e) {
-                    // the other name
-                }
-                if (number != null) break;
-            }
-            boolean readable = false;
-            if (number != null) {
-                try {
-                    number.setAccessible(true);
-                    readable = true;
-                } catch (RuntimeException e) {
-                    // java.io closed to reflection (Java 16 and later): read the field through Unsafe
-                }
-            }
-            Object unsafe = null;
-            Method getInt = null;
-            long offset = -1;
-            if (number != null && !readable) {
-                try {
-                    Class<?> u = Class.forName("sun.misc.Unsafe");
-                    Field the = u.getDeclaredField("theUnsafe");
-                    the.setAccessible(true);
-                    unsafe = the.get(null);
-                    offset = (Long) u.getMethod("objectFieldOffset", Field.class).invoke(unsafe, number);
-                    getInt = u.getMethod("getInt", Object.class, long.class);
-                } catch (ReflectiveOperationException | RuntimeException e) {
-                    unsafe = null;
-                    getInt = null;
-                }
-            }
-            NUMBER = readable ? number : null;
-            UNSAFE = unsafe;
-            UNSAFE_GET_INT = getInt;
-            NUMBER_OFFSET = offset;
-        }
-
-        static int number(FileDescriptor fd) {
-            try {
-                if (NUMBER != null) return NUMBER.getInt(fd);
-                if (UNSAFE_GET_INT != null) return (Integer) UNSAFE_GET_INT.invoke(UNSAFE, fd, NUMBER_OFFSET);
-            } catch (ReflectiveOperationException | RuntimeException e) {
-                // no number
-            }
-            return -1;
-        }
-
-        static RandomAccessFile open(FileDescriptor fd) {
-            int n = number(fd);
-            if (n < 0) return null;
-            try {
-                return new RandomAccessFile("/proc/self/fd/" + n, "r");
-            } catch (IOException | RuntimeException e) {
-                return null;
             }
         }
     }
@@ -586,12 +528,7 @@ public final class ContactData {
         return value;
     }
 
-    private static void closeQuietly(RandomAccessFile file) {
-        if (file == null) return;
-        try {
-            file.close();
-        } catch (IOException e) {
-            // a read-only descriptor: nothing was lost
-        }
+    private static void closeQuietly(OwnDescriptor own) {
+        if (own != null) own.close();
     }
 }

@@ -1,6 +1,8 @@
 package com.corvane.contact.util;
 
 import com.corvane.contact.util.phonenuminfo.Dialmark;
+import com.corvane.contact.util.phonenuminfo.Regions;
+import com.corvane.contact.util.pinyinlib.WordTable;
 import java.io.IOException;
 
 /**
@@ -17,7 +19,11 @@ public enum TableKind {
     CITY("city", false, Dialmark.KIND_CITY),
     /** Keyed: a mobile number's first three digits choose the table. */
     HAODUAN("haoduan", true, Dialmark.KIND_HAODUAN),
-    PINYIN("pinyin", false, Library.GLYPHTONE);
+    PINYIN("pinyin", false, Library.GLYPHTONE),
+    /** The regions of international numbers, read by {@code NumberLocator}. */
+    REGION("region", false, Regions.MAX_BYTES, Regions::parse),
+    /** Words with their readings (厦门 xià mén), read by the kit: {@link WordTable}. */
+    WORDS("words", false, WordTable.MAX_BYTES, WordTable::parse);
 
     /** Who takes a table of the kind at {@code register}. */
     public enum Library {

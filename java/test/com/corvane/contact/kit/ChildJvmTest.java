@@ -4,22 +4,33 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import java.util.stream.Collectors;
+import java.util.stream.Stream;
+import javax.tools.ToolProvider;
+import org.junit.jupiter.api.DynamicTest;
 import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.TestFactory;
+import org.junit.jupiter.api.io.TempDir;
 
 /** The kit in JVMs set up as this one cannot be: without the libraries, without Unsafe, with java.io open. */
 class ChildJvmTest {
+    @TempDir static Path scratch;
+
     /** KitProbe's output lines in a new JVM with the given options (CheckJNI on, this class path). */
     static List<String> probe(List<String> options, String... args) throws IOException, InterruptedException {
         List<String> command = new ArrayList<>();
         command.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
         command.add("-Xcheck:jni");
         command.addAll(options);
-        command.add("-cp");
-        command.add(System.getProperty("java.class.path"));
+        if (!options.contains("-cp")) {
+            command.add("-cp");
+            command.add(System.getProperty("java.class.path"));
+        }
         command.add(KitProbe.class.getName());
         command.addAll(Arrays.asList(args));
         Process p = new ProcessBuilder(command).redirectErrorStream(true).start();
@@ -31,6 +42,61 @@ class ChildJvmTest {
             if (!line.startsWith("I/") && !line.startsWith("E/")) lines.add(line);
         }
         return lines;
+    }
+
+    /**
+     * A stand-in for Android's android.system.Os, compiled into a folder of
+     * its own: dup opens the file again (/proc/self/fd), pread reads it
+     * positionally, and each call is counted.
+     */
+    static Path fakeAndroidOs() throws IOException {
+        Path dir = scratch;
+        Path source = Files.createDirectories(dir.resolve("src/android/system")).resolve("Os.java");
+        Files.writeString(source, """
+                package android.system;
+
+                import java.io.FileDescriptor;
+                import java.io.IOException;
+                import java.io.RandomAccessFile;
+                import java.lang.reflect.Field;
+                import java.util.IdentityHashMap;
+                import java.util.Map;
+
+                public final class Os {
+                    public static int dups, closes, preads;
+                    private static final Map<FileDescriptor, RandomAccessFile> OPEN = new IdentityHashMap<>();
+
+                    public static synchronized FileDescriptor dup(FileDescriptor fd) throws Exception {
+                        Field number = FileDescriptor.class.getDeclaredField("fd");
+                        number.setAccessible(true);
+                        RandomAccessFile file = new RandomAccessFile("/proc/self/fd/" + number.getInt(fd), "r");
+                        OPEN.put(file.getFD(), file);
+                        dups++;
+                        return file.getFD();
+                    }
+
+                    public static synchronized int pread(FileDescriptor fd, byte[] bytes, int at, int count, long offset)
+                            throws IOException {
+                        RandomAccessFile file = OPEN.get(fd);
+                        file.seek(offset);
+                        preads++;
+                        return Math.max(0, file.read(bytes, at, count));
+                    }
+
+                    public static synchronized void close(FileDescriptor fd) throws IOException {
+                        OPEN.remove(fd).close();
+                        closes++;
+                    }
+
+                    public static synchronized int open() {
+                        return OPEN.size();
+                    }
+                }
+                """);
+        Path classes = Files.createDirectories(dir.resolve("classes"));
+        int rc = ToolProvider.getSystemJavaCompiler().run(null, null, null, "-d", classes.toString(), source.toString());
+        assertEquals(0, rc, "compiling the stand-in for android.system.Os");
+        return classes;
     }
 
     static String libraryPath() {
@@ -71,44 +137,53 @@ class ChildJvmTest {
     }
 
     /**
-     * Where the kit cannot open a descriptor of its own (no sun.misc.Unsafe
-     * to read the descriptor's number by, here), it reads the caller's on a
-     * thread of its own: interrupts still change nothing, and a refused
-     * registration keeps the old data while the caller's descriptor is open.
-     * Once the caller closed it, there is nothing to register the old data
-     * from again: the one case where a refusal leaves nothing registered.
+     * Register on an interrupted thread, then registrations a library
+     * refuses: with the kit's own descriptor on the file, and without one
+     * (no sun.misc.Unsafe to read the descriptor's number by, here), where
+     * the kit reads the caller's descriptor on a thread of its own. Either
+     * way an interrupt changes nothing and a refused registration keeps the
+     * old data while the caller's descriptor is open; once the caller closed
+     * it, only the kit's own descriptor can register the old data again:
+     * without one, the one case where a refusal leaves nothing registered.
      */
-    @Test
-    void withoutADescriptorOfItsOwn() throws Exception {
+    @TestFactory
+    Stream<DynamicTest> interruptsAndRefusalsWithAndWithoutADescriptorOfItsOwn() throws IOException {
         String located = "MOBILE 13800138000 operator=\\u4e2d\\u56fd\\u79fb\\u52a8 place=\\u5317\\u4eac\\u5e02";
-        List<String> got = probe(List.of(libraryPath(), "--limit-modules", "java.base"), "reregister",
-                DefaultData.bundle().toString());
-        assertEquals(List.of(
+        // The probe's refused manifest has no identity line (it would not match the changed table line).
+        List<String> lines = Stream.of(DefaultData.manifestText().split("\n"))
+                .filter(l -> !l.matches("# (bundle|identity) .*")).collect(Collectors.toList());
+        int pinyin = 1 + lines.indexOf(lines.stream().filter(l -> l.startsWith("pinyin\t")).findFirst().orElseThrow());
+        String refused = "java.io.IOException: the pinyin table (manifest line " + pinyin + ") was refused: -1";
+        List<String> before = List.of(
                 "interrupted register -> registered",
                 "interrupt status kept: true",
                 "descriptor valid: true, position 10, reads 4",
-                "refused register -> java.io.IOException: the pinyin table (manifest line 59) was refused: -1",
-                "after it -> " + located + " zeng xiao ming",
-                "caller's descriptor closed, refused again -> java.io.IOException: the pinyin table (manifest line 59)"
-                        + " was refused: -1; the data registered before could not be registered again,"
-                        + " so nothing is registered",
+                "refused register -> " + refused,
+                "after it -> " + located + " zeng xiao ming");
+        List<String> kept = List.of(
+                "caller's descriptor closed, refused again -> " + refused,
+                "after it -> " + located);
+        List<String> android = new ArrayList<>(kept);
+        // Four registrations, two refused: four descriptors of its own, each closed, every read through pread.
+        android.add("android.system.Os: dup 4, close 4, open 0, reads through pread: true");
+        Object[][] cases = {
+            {"its own descriptor", List.of(libraryPath()), kept},
+            {"Android's Os.dup and Os.pread", List.of(libraryPath(), "--add-opens", "java.base/java.io=ALL-UNNAMED",
+                "-cp", fakeAndroidOs() + ":" + System.getProperty("java.class.path")), android},
+            {"without", List.of(libraryPath(), "--limit-modules", "java.base"), List.of(
+                "caller's descriptor closed, refused again -> " + refused
+                        + "; the data registered before could not be registered again, so nothing is registered",
                 "after it -> java.lang.IllegalStateException: no contact data registered: call ContactData.register"
-                        + " first (and again after ContactData.release)"), got);
-    }
-
-    /** The same steps with the kit's own descriptor: the old data survives the caller's close too. */
-    @Test
-    void withADescriptorOfItsOwn() throws Exception {
-        String located = "MOBILE 13800138000 operator=\\u4e2d\\u56fd\\u79fb\\u52a8 place=\\u5317\\u4eac\\u5e02";
-        List<String> got = probe(List.of(libraryPath()), "reregister", DefaultData.bundle().toString());
-        assertEquals(List.of(
-                "interrupted register -> registered",
-                "interrupt status kept: true",
-                "descriptor valid: true, position 10, reads 4",
-                "refused register -> java.io.IOException: the pinyin table (manifest line 59) was refused: -1",
-                "after it -> " + located + " zeng xiao ming",
-                "caller's descriptor closed, refused again -> java.io.IOException: the pinyin table (manifest line 59)"
-                        + " was refused: -1",
-                "after it -> " + located), got);
+                        + " first (and again after ContactData.release)")},
+        };
+        return Stream.of(cases).map(c -> DynamicTest.dynamicTest((String) c[0], () -> {
+            List<String> want = new ArrayList<>(before);
+            @SuppressWarnings("unchecked")
+            List<String> after = (List<String>) c[2];
+            want.addAll(after);
+            @SuppressWarnings("unchecked")
+            List<String> options = (List<String>) c[1];
+            assertEquals(want, probe(options, "reregister", DefaultData.bundle().toString()));
+        }));
     }
 }

@@ -7,6 +7,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import com.corvane.contact.testsupport.OpenDescriptors;
 import com.corvane.contact.util.ContactData;
+import com.corvane.contact.util.TableKind;
 import com.corvane.contact.util.phonenuminfo.Dialmark;
 import com.corvane.contact.util.phonenuminfo.NumberLocator;
 import com.corvane.contact.util.pinyinlib.Glyphtone;
@@ -85,7 +86,9 @@ class ContactDataTest {
 
     @Test
     void registersTheBundleInsideALargerFileAndLeavesTheDescriptorAsItWas() throws IOException {
-        long tables = DefaultData.manifestText().lines().filter(l -> !l.startsWith("#")).count();
+        // The natives' tables: each holds a duplicate of the descriptor (the kit reads its own kinds at register).
+        long tables = DefaultData.manifestText().lines().filter(l -> !l.startsWith("#"))
+                .filter(l -> TableKind.forManifestName(l.split("\t")[0]).library() != TableKind.Library.JAVA).count();
         for (String identity : new String[] {null, identity(bundle.length, crc(bundle))}) {
             try (FileInputStream in = new FileInputStream(container.toFile())) {
                 assertEquals(10, in.read(new byte[10]));
@@ -117,6 +120,8 @@ class ContactDataTest {
         long crc = crc(bundle);
         String plain = withIdentity(null);
         int lines = plain.split("\n").length;
+        int pinyin = 1 + Arrays.asList(plain.split("\n")).indexOf(
+                Stream.of(plain.split("\n")).filter(l -> l.startsWith("pinyin\t")).findFirst().orElseThrow());
         Object[][] cases = {
             {"another CRC", withIdentity(identity(size, crc ^ 1)), "the bundle's CRC-32 is"},
             {"longer than the file", withIdentity(identity(size + 1, crc)), "the bundle has " + size + " bytes"},
@@ -135,14 +140,14 @@ class ContactDataTest {
             {"area beyond the int range", plain.replaceFirst("\narea\t0\t0\t", "\narea\t0\t3000000000\t"),
                 "manifest line 3: the offset 3000000000 is too large (at most 2147483647)"},
             {"dictionary beyond 2 GiB", plain.replaceFirst("\npinyin\t0\t[0-9]+\t", "\npinyin\t0\t3000000000\t"),
-                "manifest line " + lines + ": the offset 3000000000 is too large (at most 2147483647)"},
+                "manifest line " + pinyin + ": the offset 3000000000 is too large (at most 2147483647)"},
             // The identity line covers the table lines: two regions swapped are refused.
             {"two regions swapped", DefaultData.manifestText().replaceFirst("\nhaoduan\t138\t", "\nhaoduan\tX\t")
                     .replaceFirst("\nhaoduan\t139\t", "\nhaoduan\t138\t").replaceFirst("\nhaoduan\tX\t", "\nhaoduan\t139\t"),
                 "manifest line 2: the table lines are not the ones the identity line names"},
             // Refused by the library once the earlier tables were released: those are registered again.
             {"a dictionary the library refuses", plain.replaceFirst("\npinyin\t0\t[0-9]+\t", "\npinyin\t0\t0\t"),
-                "the pinyin table (manifest line " + lines + ") was refused: -1"},
+                "the pinyin table (manifest line " + pinyin + ") was refused: -1"},
         };
         return Stream.of(cases).map(c -> DynamicTest.dynamicTest((String) c[0], () -> {
             ContactData.release();

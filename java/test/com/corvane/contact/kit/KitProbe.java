@@ -143,5 +143,15 @@ public final class KitProbe {
             return "registered";
         });
         outcome("after it", () -> NumberLocator.locate("13800138000"));
+        ContactData.release();
+        try {
+            // A stand-in for Android's (ChildJvmTest): what the kit asked of it.
+            Class<?> os = Class.forName("android.system.Os");
+            print("android.system.Os: dup " + os.getField("dups").get(null) + ", close " + os.getField("closes").get(null)
+                    + ", open " + os.getMethod("open").invoke(null) + ", reads through pread: "
+                    + ((Integer) os.getField("preads").get(null) > 0));
+        } catch (ClassNotFoundException e) {
+            // not there: the kit took another way
+        }
     }
 }

@@ -35,8 +35,11 @@ import org.junit.jupiter.api.Test;
  */
 class LifecycleTest {
     static final String NUMBER = "13800138000";
-    /** Four characters, no surname among them: four native calls, each telling its bundle. */
-    static final String NAME = "天空花山";
+    /**
+     * Four characters, no surname first and no word among them: four native
+     * calls, each telling its bundle.
+     */
+    static final String NAME = "猫灯书冰";
 
     @AfterEach
     void nothingRegistered() {
@@ -112,8 +115,8 @@ class LifecycleTest {
         String[] a = answer();
         register(other());
         String[] b = answer();
-        assertEquals("MOBILE 13800138000 operator=中国移动 place=北京市|tiān kōng huā shān", a[0] + "|" + a[1]);
-        assertEquals("MOBILE 13800138000 operator=华夏移动 place=北京镇|TIāN KōNG HUā SHāN", b[0] + "|" + b[1]);
+        assertEquals("MOBILE 13800138000 operator=中国移动 place=北京市|māo dēng shū bīng", a[0] + "|" + a[1]);
+        assertEquals("MOBILE 13800138000 operator=华夏移动 place=北京镇|MāO DēNG SHū BīNG", b[0] + "|" + b[1]);
 
         AtomicBoolean stop = new AtomicBoolean();
         AtomicBoolean releasing = new AtomicBoolean();

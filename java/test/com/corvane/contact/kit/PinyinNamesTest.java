@@ -3,15 +3,20 @@ package com.corvane.contact.kit;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import com.corvane.contact.util.ContactData;
 import com.corvane.contact.util.pinyinlib.Glyphtone;
 import com.corvane.contact.util.pinyinlib.PinyinNames;
 import com.corvane.contact.util.pinyinlib.PinyinNames.Style;
 import com.corvane.contact.util.pinyinlib.SearchKey;
 import java.io.BufferedReader;
+import java.io.FileInputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.InputStreamReader;
+import java.io.StringReader;
 import java.nio.charset.StandardCharsets;
 import java.text.Normalizer;
 import java.util.ArrayList;
@@ -91,6 +96,40 @@ class PinyinNamesTest extends RegisteredData {
             }
         }
         assertEquals(List.of(), wrong);
+    }
+
+    /**
+     * The word table comes with the bundle: a malformed one refuses the
+     * registration and the data before keeps answering; a bundle without one
+     * reads each character alone.
+     */
+    @Test
+    void wordReadingsComeWithTheBundle() throws IOException {
+        // Without the identity line, which would refuse a manifest changed after the tool wrote it.
+        String manifest = DefaultData.manifestText().lines().filter(l -> !l.startsWith("# identity ") && !l.startsWith("# bundle "))
+                .collect(Collectors.joining("\n", "", "\n"));
+        String words = manifest.lines().filter(l -> l.startsWith("words\t")).findFirst().orElseThrow();
+        String[] f = words.split("\t");
+        String cut = manifest.replace(words, f[0] + "\t" + f[1] + "\t" + f[2] + "\t" + (Long.parseLong(f[3]) - 1));
+        try {
+            assertEquals("xià mén", PinyinNames.toPinyin("厦门", Style.TONE_MARK, " "));
+            assertEquals(0, PinyinNames.searchKey("河北乐亭").match("hblao")[0]);
+            IOException e = assertThrows(IOException.class, () -> register(cut));
+            assertTrue(e.getMessage().contains("word table"), e.getMessage());
+            assertEquals("xià mén", PinyinNames.toPinyin("厦门", Style.TONE_MARK, " "));
+            register(manifest.replace(words + "\n", ""));
+            assertEquals("shà mén", PinyinNames.toPinyin("厦门", Style.TONE_MARK, " "));
+            assertEquals("S", PinyinNames.indexLetter("厦门王总"));
+            assertNull(PinyinNames.searchKey("河北乐亭").match("hblao"));
+        } finally {
+            DefaultData.register();
+        }
+    }
+
+    private static void register(String manifest) throws IOException {
+        try (FileInputStream in = new FileInputStream(DefaultData.bundle().toFile())) {
+            ContactData.register(in.getFD(), 0, new StringReader(manifest));
+        }
     }
 
     @Test

@@ -16,7 +16,7 @@ import org.junit.jupiter.api.Test;
 class ThreadsTest extends RegisteredData {
     static String answers() {
         StringBuilder b = new StringBuilder();
-        for (String[] row : DefaultData.cases("number-forms.tsv", 6)) b.append(NumberLocator.locate(row[0])).append('\n');
+        for (String[] row : DefaultData.cases("number-forms.tsv", 10)) b.append(NumberLocator.locate(row[0])).append('\n');
         for (String[] row : DefaultData.cases("names.tsv", 5)) {
             String name = row[1];
             b.append(PinyinNames.toPinyin(name, Style.TONE_NUMBER, " ")).append(PinyinNames.sortKey(name))

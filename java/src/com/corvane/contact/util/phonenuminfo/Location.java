@@ -2,7 +2,8 @@ package com.corvane.contact.util.phonenuminfo;
 
 /**
  * What {@link NumberLocator#locate} found out about a telephone number: its
- * kind, the number in its normalised form and, where the data knows them,
+ * kind, the number in its normalised form, its E.164 and display forms, its
+ * region, an extension it was written with and, where the data knows them,
  * the area code, the operator and the place. Immutable; texts are never null.
  */
 public final class Location {
@@ -25,13 +26,36 @@ public final class Location {
     private final String areaCode;
     private final String operator;
     private final String place;
+    private final String regionCode;
+    private final String extension;
+    /** Digits of the country code of an INTERNATIONAL number (0 when the code is unknown). */
+    private final int countryCodeLength;
 
     Location(Kind kind, String number, String areaCode, String operator, String place) {
+        this(kind, number, areaCode, operator, place, kind == Kind.UNKNOWN || kind == Kind.INTERNATIONAL ? "" : "CN", "", 0);
+    }
+
+    Location(Kind kind, String number, String areaCode, String operator, String place, String regionCode,
+            String extension, int countryCodeLength) {
         this.kind = kind;
         this.number = nonNull(number);
         this.areaCode = nonNull(areaCode);
         this.operator = nonNull(operator);
         this.place = nonNull(place);
+        this.regionCode = nonNull(regionCode);
+        this.extension = nonNull(extension);
+        this.countryCodeLength = countryCodeLength;
+    }
+
+    /** The same number with the operator and place the data gives it. */
+    Location withPlace(String newOperator, String newPlace) {
+        return new Location(kind, number, areaCode, newOperator, newPlace, regionCode, extension, countryCodeLength);
+    }
+
+    /** The same number with the extension it was written with. */
+    Location withExtension(String ext) {
+        if (ext.isEmpty() || kind == Kind.UNKNOWN) return this;
+        return new Location(kind, number, areaCode, operator, place, regionCode, ext, countryCodeLength);
     }
 
     private static String nonNull(String s) {
@@ -62,9 +86,75 @@ public final class Location {
         return operator;
     }
 
-    /** The city of a mobile number or the area of a fixed-line one, "" when unknown. */
+    /**
+     * The city of a mobile number or the area of a fixed-line one; for
+     * {@link Kind#INTERNATIONAL} the region's name as a caller-ID line shows
+     * it (中国香港, 美国); "" when unknown.
+     */
     public String place() {
         return place;
+    }
+
+    /**
+     * The number as E.164 stores it: "+8613800138000", "+861065529988",
+     * "+85223456789". "" where the number has none: a short service or SMS
+     * sender number, a bare area code, a local number without area code,
+     * {@link Kind#UNKNOWN}.
+     */
+    public String e164() {
+        switch (kind) {
+            case MOBILE:
+                return "+86" + number;
+            case FIXED_LINE:
+                return areaCode.isEmpty() || areaCode.length() == number.length() ? "" : "+86" + number.substring(1);
+            case SERVICE:
+                return NumberLocator.isTollFree(number) ? "+86" + number : "";
+            case INTERNATIONAL:
+                return number;
+            default:
+                return "";
+        }
+    }
+
+    /**
+     * The display form. Chinese numbers in the national form people read
+     * ("138 0013 8000", "010 6552 9988", "0951 612 3456", "400 812 3123"),
+     * short service numbers as they are ("95588"); an international number as
+     * "+", its country code, a space and the national number ("+852 23456789");
+     * {@link Kind#UNKNOWN}: {@link #number()} as it is.
+     */
+    public String formatted() {
+        switch (kind) {
+            case MOBILE:
+                return NumberLocator.group(number, 3, 4);
+            case FIXED_LINE:
+                if (areaCode.isEmpty()) return NumberLocator.groupLocal(number);
+                if (areaCode.length() == number.length()) return number;
+                return areaCode + ' ' + NumberLocator.groupLocal(number.substring(areaCode.length()));
+            case SERVICE:
+                return NumberLocator.isTollFree(number) ? NumberLocator.group(number, 3, 3) : number;
+            case INTERNATIONAL:
+                if (countryCodeLength == 0 || countryCodeLength + 1 >= number.length()) return number;
+                return number.substring(0, countryCodeLength + 1) + ' ' + number.substring(countryCodeLength + 1);
+            default:
+                return number;
+        }
+    }
+
+    /**
+     * The region as ISO 3166-1 alpha-2: "CN" for Chinese numbers, "HK", "US",
+     * "GB"... for international ones, "" when unknown.
+     */
+    public String regionCode() {
+        return regionCode;
+    }
+
+    /**
+     * The extension's digits, as written after "ext", "x", "转", ";ext=" or a
+     * pause (","): "123"; "" when none.
+     */
+    public String extension() {
+        return extension;
     }
 
     @Override
@@ -73,7 +163,8 @@ public final class Location {
         if (!(o instanceof Location)) return false;
         Location l = (Location) o;
         return kind == l.kind && number.equals(l.number) && areaCode.equals(l.areaCode)
-                && operator.equals(l.operator) && place.equals(l.place);
+                && operator.equals(l.operator) && place.equals(l.place) && regionCode.equals(l.regionCode)
+                && extension.equals(l.extension);
     }
 
     @Override
@@ -82,10 +173,14 @@ public final class Location {
         h = 31 * h + number.hashCode();
         h = 31 * h + areaCode.hashCode();
         h = 31 * h + operator.hashCode();
-        return 31 * h + place.hashCode();
+        h = 31 * h + place.hashCode();
+        return 31 * h + extension.hashCode();
     }
 
-    /** For logs and tests: {@code MOBILE 13800138000 operator=中国移动 place=北京市}, empty parts left out. */
+    /**
+     * For logs and tests: {@code MOBILE 13800138000 operator=中国移动 place=北京市}, empty parts
+     * left out; an international number's region and an extension follow.
+     */
     @Override
     public String toString() {
         StringBuilder b = new StringBuilder(kind.name());
@@ -93,6 +188,8 @@ public final class Location {
         if (!areaCode.isEmpty()) b.append(" area=").append(areaCode);
         if (!operator.isEmpty()) b.append(" operator=").append(operator);
         if (!place.isEmpty()) b.append(" place=").append(place);
+        if (kind == Kind.INTERNATIONAL && !regionCode.isEmpty()) b.append(" region=").append(regionCode);
+        if (!extension.isEmpty()) b.append(" ext=").append(extension);
         return b.toString();
     }
 }

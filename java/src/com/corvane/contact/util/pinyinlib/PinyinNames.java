@@ -1,6 +1,7 @@
 package com.corvane.contact.util.pinyinlib;
 
 import com.corvane.contact.util.ContactData;
+import com.corvane.contact.util.TableKind;
 import com.corvane.contact.util.pinyinlib.NameReadings.Surname;
 import com.corvane.contact.util.pinyinlib.NameReadings.Syllable;
 import com.corvane.contact.util.pinyinlib.NameReadings.Text;
@@ -38,8 +39,13 @@ public final class PinyinNames {
 
     private PinyinNames() {}
 
-    /** The syllables of a text, surname rule applied: one per code point, null where it is no Chinese character. */
-    static Syllable[] syllables(Text text) {
+    /**
+     * The syllables of a text: one per code point, null where it is no
+     * Chinese character. A surname of the table at the start reads as the
+     * surname; then each word of the word table (the longest first) reads as
+     * the word; any other character takes its first reading.
+     */
+    static Syllable[] syllables(Text text, WordTable words) {
         Syllable[] out = new Syllable[text.length()];
         int k = text.skipSpace(0);
         Surname surname = NameReadings.surnameAt(text, k);
@@ -50,11 +56,23 @@ public final class PinyinNames {
                 out[k] = first[j];
             }
         }
-        for (; k < text.length(); k++) {
+        while (k < text.length()) {
+            Syllable[] word = words == null ? null : words.wordAt(text, k);
+            if (word != null) {
+                System.arraycopy(word, 0, out, k, word.length);
+                k += word.length;
+                continue;
+            }
             String[] r = NameReadings.dictionary(text.cps[k]);
             if (r != null) out[k] = NameReadings.syllable(r[0]);
+            k++;
         }
         return out;
+    }
+
+    /** The word table of the registered data, or null when its bundle has none. */
+    static WordTable words(ContactData.Data data) {
+        return data.table(TableKind.WORDS, WordTable.class);
     }
 
     /**
@@ -76,7 +94,7 @@ public final class PinyinNames {
         if (style == null) style = Style.TONE_MARK;
         if (separator == null) separator = "";
         Text folded = new Text(text, Integer.MAX_VALUE);
-        Syllable[] syllables = syllables(folded);
+        Syllable[] syllables = syllables(folded, words(data));
         int n = folded.length();
         StringBuilder out = new StringBuilder(n * 4);
         boolean previousSpace = true;  // nothing before the first token
@@ -135,7 +153,7 @@ public final class PinyinNames {
         if (name == null) return "#";
         Text text = new Text(name, Integer.MAX_VALUE);
         int k = text.skipSpace(0);
-        char group = k == text.length() ? OTHER_GROUP : group(text, k, firstSyllable(text, k));
+        char group = k == text.length() ? OTHER_GROUP : group(text, k, firstSyllable(text, k, words(data)));
         return group == OTHER_GROUP ? "#" : String.valueOf(group);
     }
 
@@ -156,13 +174,15 @@ public final class PinyinNames {
         return OTHER_GROUP;
     }
 
-    /** The syllable of the code point {@code k}, the name's first, by the surname rule; null if none. */
-    private static Syllable firstSyllable(Text text, int k) {
+    /** The syllable of the code point {@code k}, the name's first, as {@link #syllables} reads it; null if none. */
+    private static Syllable firstSyllable(Text text, int k, WordTable words) {
         if (k == text.length()) return null;
         String[] r = NameReadings.dictionary(text.cps[k]);
         if (r == null) return null;
         Surname surname = NameReadings.surnameAt(text, k);
-        return surname != null ? surname.readings[0][0] : NameReadings.syllable(r[0]);
+        if (surname != null) return surname.readings[0][0];
+        Syllable[] word = words == null ? null : words.wordAt(text, k);
+        return word != null ? word[0] : NameReadings.syllable(r[0]);
     }
 
     /** The lower-case ASCII letter a Latin letter stands for (é is e, Ｂ is b, Ø is o), else 0. */
@@ -205,7 +225,7 @@ public final class PinyinNames {
     private static String sortKey(String name, ContactData.Data data) {
         String n = name == null ? "" : name.trim();
         Text text = new Text(n, Integer.MAX_VALUE);
-        Syllable[] syllables = syllables(text);
+        Syllable[] syllables = syllables(text, words(data));
         StringBuilder key = new StringBuilder(n.length() * 6 + 4);
         int first = text.skipSpace(0);
         key.append(group(text, first, first < text.length() ? syllables[first] : null));
@@ -254,6 +274,6 @@ public final class PinyinNames {
     }
 
     private static SearchKey searchKey(String name, ContactData.Data data) {
-        return new SearchKey(name == null ? "" : name);
+        return new SearchKey(name == null ? "" : name, words(data));
     }
 }

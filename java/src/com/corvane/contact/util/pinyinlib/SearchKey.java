@@ -60,7 +60,7 @@ public final class SearchKey {
      */
     private final int[] next;
 
-    SearchKey(String name) {
+    SearchKey(String name, WordTable words) {
         this.name = name;
         Text text = new Text(name, MAX_NAME);
         int n = text.length();
@@ -74,6 +74,17 @@ public final class SearchKey {
         Surname surname = NameReadings.surnameAt(text, first);
         int surnameEnd = surname == null ? first : first + surname.readings[0].length;
         int wordStart = -1;  // the first unit of the Latin word being read, or -1
+        // The reading of each word of the word table the name holds (after the surname), per code point.
+        NameReadings.Syllable[] inWord = new NameReadings.Syllable[n];
+        for (int k = surnameEnd; words != null && k < n; ) {
+            NameReadings.Syllable[] word = words.wordAt(text, k);
+            if (word == null) {
+                k++;
+            } else {
+                System.arraycopy(word, 0, inWord, k, word.length);
+                k += word.length;
+            }
+        }
         for (int k = 0; k < n; k++) {
             int cp = text.cps[k];
             char latin = searchLetter(cp);
@@ -96,6 +107,7 @@ public final class SearchKey {
                     if (k < surnameEnd) {
                         for (NameReadings.Syllable[] reading : surname.readings) add(letters, reading[k - first].letters);
                     }
+                    if (inWord[k] != null) add(letters, inWord[k].letters);
                     for (String d : dictionary) add(letters, NameReadings.syllable(d).letters);
                     r[units] = letters.toArray(new char[0][]);
                 }

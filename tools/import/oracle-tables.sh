@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Regenerates the kit's check tables from libphonenumber, Debian's
+# libphonenumber8-java of its development suite (fetched as
+# tools/import/sid-packages.sh says), run by tools/import/PhoneOracle.java:
+#   java/test/resources/libphonenumber-numbers.tsv  valid numbers, E.164, national format, region
+#   java/test/resources/libphonenumber-typing.tsv   the as-you-type formatter for region CN
+# The tables are committed: the kit's test (LibphonenumberTest) needs no
+# libphonenumber. Rerun after a libphonenumber update, then review the diff
+# and the test's list of deliberate differences.
+#
+#   bash tools/import/oracle-tables.sh [--jars DIR]   (DIR: libphonenumber.jar, geocoder.jar, prefixmapper.jar)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+. scripts/env.sh
+. tools/import/sid-packages.sh
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+if [ "${1:-}" = --jars ]; then
+  mkdir -p "$tmp/x/usr/share" && ln -s "$(cd "$2" && pwd)" "$tmp/x/usr/share/java"
+else
+  sid_fetch "$tmp" "$sid_libphonenumber_java"
+fi
+command -v java >/dev/null || { echo "oracle-tables: java missing (bash scripts/setup.sh demo)" >&2; exit 1; }
+out=java/test/resources
+sid_oracle_java "$tmp" numbers >"$tmp/numbers.tsv"
+sid_oracle_java "$tmp" typing >"$tmp/typing.tsv"
+mv "$tmp/numbers.tsv" "$out/libphonenumber-numbers.tsv"
+mv "$tmp/typing.tsv" "$out/libphonenumber-typing.tsv"
+echo "oracle-tables: $out/libphonenumber-numbers.tsv ($(grep -vc '^#' "$out/libphonenumber-numbers.tsv") numbers)," \
+  "$out/libphonenumber-typing.tsv ($(grep -vc '^#' "$out/libphonenumber-typing.tsv") typed numbers)"
