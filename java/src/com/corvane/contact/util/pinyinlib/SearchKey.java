@@ -11,7 +11,8 @@ import java.util.List;
  * A name prepared for search as a dialler or contact list searches it. A
  * query matches from the start of any character of the name, consuming
  * character by character either the whole of a reading without tone (any
- * reading of the character, the surname's too) or a non-empty prefix of one,
+ * reading of the character, the surname's and a word's too) or a non-empty
+ * prefix of one,
  * until the query is used up. A Chinese character in the query matches
  * itself; other characters of the name match letter by letter, and a Latin
  * word may be left after any of its letters for the next word, so that its
