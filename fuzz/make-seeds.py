@@ -203,6 +203,8 @@ def default_data_seeds(d):
         dic = f.read()
     put('pinyin', 'default-data', region(0, len(dic)) + struct.pack('<i', 0x4E01) + dic)
     put('pinyin_check', 'default-data', dic)
+    # region_check: the default region table
+    put('region_check', 'default-data', tables[('region', 0)])
     # words_check: the first words of the default word table
     w = tables[('words', 0)]
     n = struct.unpack('<I', w[8:12])[0]
@@ -216,6 +218,15 @@ def default_data_seeds(d):
         pos += 1 + length + 2 * chars
         kept += 1
     put('words_check', 'default-data', w[:8] + struct.pack('<I', kept) + w[12:pos])
+
+
+
+def region_check_seeds():
+    us = bytes([1, 0, 0]) + b'US' + bytes([6]) + '美国'.encode()
+    ca = bytes([1, 0, 3]) + b'CA' + bytes([0]) + b'204'
+    put('region_check', 'two-records', b'CDRG' + struct.pack('<HH', 1, 2) + us + ca)
+    put('region_check', 'no-region', b'CDRG' + struct.pack('<HH', 1, 1) + bytes([0x20, 0x03, 0, 0, 0, 0]))
+    put('region_check', 'out-of-order', b'CDRG' + struct.pack('<HH', 1, 3) + us + ca + ca)
 
 
 def words(syllables, records):
@@ -241,6 +252,7 @@ def words_check_seeds():
 
 keyed_seeds()
 haoduan_seeds()
+region_check_seeds()
 pinyin_seeds()
 pinyin_check_seeds()
 words_check_seeds()

@@ -192,6 +192,8 @@ if kit:
     lines.append("10,000 generated contact names (common surnames, some compound or with a surname reading, 4% Latin names, 5%")
     lines.append("labels of a place or bank, a surname and a title: 厦门王总); the word table is "
                  + (f"{kit['words_bytes']:,.0f} bytes of the bundle." if "words_bytes" in kit else "the bundle's."))
+    lines.append("10,000 contacts' numbers (mobile with separators or +86, fixed-line with area code, local numbers without one)")
+    lines.append("indexed by `matchKey`, and incoming numbers in E.164 (a local number's as a call from 010) matched against them.")
     lines.append("")
     lines.append("| figure | median | target |")
     lines.append("|---|---|---|")
@@ -199,6 +201,21 @@ if kit:
         r = kit[ours] / kit[base]
         lines.append(f"| `locate`, {what}: {ns(kit[ours])} against {ns(kit[base])} native | {r:.2f} × | "
                      + ("met" if r <= 1.3 else "NOT met") + " (≤ 1.3 × the native call) |")
+    for what, ours, base in (("mobile", "locate_mobile_all_fields", "native_mobile"),
+                             ("fixed-line", "locate_fixed_all_fields", "native_fixed")):
+        if ours in kit:
+            r = kit[ours] / kit[base]
+            lines.append(f"| `locate`, {what}, every field read (E.164, display form, region, extension, place): "
+                         f"{ns(kit[ours])} | {r:.2f} × | " + ("met" if r <= 1.3 else "NOT met") + " (≤ 1.3 × the native call) |")
+    if "formatAsYouType_keystroke" in kit:
+        lines.append(f"| `formatAsYouType`, one keystroke (the digits typed so far) | {ns(kit['formatAsYouType_keystroke'])} | – |")
+        lines.append(f"| `matchKey` of 10,000 contacts' numbers, the index built once | "
+                     f"{kit['index_10000_contact_numbers'] / 1e6:.1f} ms | – |")
+        ms = kit["match_incoming_10000_contacts"] / 1e6
+        lines.append(f"| one incoming number matched against 10,000 contacts' numbers (its key, the bucket, `sameNumber`) | "
+                     f"{ms * 1e3:.1f} µs | " + ("met" if ms < 5 else "NOT met") + " (< 5 ms) |")
+        lines.append(f"| the same without the index: `sameNumber` with each of the 10,000 | "
+                     f"{kit['match_incoming_10000_contacts_without_index'] / 1e6:.1f} ms | – |")
     for k in sorted(kit):
         if k.startswith("match_10000_keys_"):
             q = k[len("match_10000_keys_"):]

@@ -1,5 +1,6 @@
 import com.corvane.contact.util.ContactData;
 import com.corvane.contact.util.phonenuminfo.Dialmark;
+import com.corvane.contact.util.phonenuminfo.Location;
 import com.corvane.contact.util.phonenuminfo.NumberLocator;
 import com.corvane.contact.util.pinyinlib.PinyinNames;
 import com.corvane.contact.util.pinyinlib.SearchKey;
@@ -13,7 +14,10 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
+import java.util.Collections;
+import java.util.HashMap;
 import java.util.List;
+import java.util.Map;
 import java.util.Random;
 import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.function.IntToLongFunction;
@@ -23,7 +27,10 @@ import java.util.function.IntToLongFunction;
  * the bare native call it wraps (alternating rounds), and SearchKey over
  * 10,000 generated Chinese contact names: building the keys, and one query
  * matched against all of them; toPinyin and sortKey over the same names,
- * with the bundle's word table and without it. Each figure is the median of 15 rounds after
+ * with the bundle's word table and without it. Numbers: locate with every
+ * field read, formatAsYouType per keystroke, and one incoming number matched
+ * against 10,000 contacts' numbers through an index by
+ * NumberLocator.matchKey. Each figure is the median of 15 rounds after
  * a warm-up.
  * Usage: java -Djava.library.path=DIR KitBench BUNDLE [seconds per figure]
  * Prints one line per figure: name, nanoseconds per operation (per pass of
@@ -170,6 +177,72 @@ public final class KitBench {
         System.out.printf("locate_longest_alone\t%.1f%n", (double) calls[0][calls[0].length - 1]);
     }
 
+    private static long fields(String number) {
+        Location l = NumberLocator.locate(number);
+        return l.place().length() + l.e164().length() + l.formatted().length() + l.regionCode().length()
+                + l.extension().length();
+    }
+
+    /**
+     * 10,000 contacts' numbers in the forms an address book holds them
+     * ("138-0013-8000", "+86 138 0013 8000", "0755 1234 5678", "1234 5678"),
+     * indexed once by NumberLocator.matchKey; then one incoming number, written
+     * otherwise, matched against them: its key, the bucket, sameNumber with
+     * each number in it.
+     */
+    private static void contactMatch(Random random, String[] bare, String[] fixed) {
+        int count = 10_000;
+        String[] numbers = new String[count];
+        for (int i = 0; i < count; i++) {
+            String m;
+            do {  // in an allocated range (174 is so in part)
+                m = bare[random.nextInt(bare.length)].substring(0, 3) + String.format("%08d", random.nextInt(100_000_000));
+            } while (NumberLocator.locate(m).kind() != Location.Kind.MOBILE);
+            String f = fixed[random.nextInt(fixed.length)];
+            switch (i % 4) {
+                case 0: numbers[i] = m.substring(0, 3) + "-" + m.substring(3, 7) + "-" + m.substring(7); break;
+                case 1: numbers[i] = "+86 " + m; break;
+                case 2: numbers[i] = f; break;
+                default: numbers[i] = f.substring(f.indexOf('-') + 1); break;
+            }
+        }
+        Map<String, List<String>> byKey = new HashMap<>();
+        measure(new String[] {"index_10000_contact_numbers"}, new IntToLongFunction[] {r -> {
+            byKey.clear();
+            for (String number : numbers) byKey.computeIfAbsent(NumberLocator.matchKey(number), k -> new ArrayList<>()).add(number);
+            return byKey.size();
+        }}, 1);
+        String[] incoming = new String[1024];
+        for (int i = 0; i < incoming.length; i++) {
+            String n = numbers[random.nextInt(count)];
+            Location l = NumberLocator.locate(n);
+            // As the network gives it; a local number without area code as a call from Beijing.
+            incoming[i] = l.e164().isEmpty() ? "+86 10 " + l.number() : l.e164();
+        }
+        measure(new String[] {"match_incoming_10000_contacts"}, new IntToLongFunction[] {i -> {
+            String in = incoming[i];
+            int found = 0;
+            for (String number : byKey.getOrDefault(NumberLocator.matchKey(in), Collections.emptyList())) {
+                if (NumberLocator.sameNumber(in, number)) found++;
+            }
+            return found;
+        }}, incoming.length);
+        for (String in : incoming) {
+            boolean found = false;
+            for (String number : byKey.getOrDefault(NumberLocator.matchKey(in), Collections.emptyList())) {
+                found |= NumberLocator.sameNumber(in, number);
+            }
+            if (!found) throw new IllegalStateException("no contact matched " + in);
+        }
+        measure(new String[] {"match_incoming_10000_contacts_without_index"}, new IntToLongFunction[] {i -> {
+            int found = 0;
+            for (String number : numbers) {
+                if (NumberLocator.sameNumber(incoming[i], number)) found++;
+            }
+            return found;
+        }}, incoming.length);
+    }
+
     public static void main(String[] args) throws Exception {
         Path bundle = Path.of(args[0]);
         if (args.length > 1) secondsPerFigure = Double.parseDouble(args[1]);
@@ -226,6 +299,20 @@ public final class KitBench {
         measure(new String[] {"locate_fixed", "native_fixed"},
                 new IntToLongFunction[] {i -> NumberLocator.locate(fixed[i]).place().length(),
                                          i -> Dialmark.seachPhoneNumNative(area[i]).length()}, n);
+        // Every field of the location, the display forms included, against the same native call.
+        measure(new String[] {"locate_mobile_all_fields", "native_mobile"}, new IntToLongFunction[] {i -> fields(dialled[i]),
+                i -> Dialmark.seachMobileNumNative(bare[i], key[i])[1].length()}, n);
+        measure(new String[] {"locate_fixed_all_fields", "native_fixed"}, new IntToLongFunction[] {i -> fields(fixed[i]),
+                i -> Dialmark.seachPhoneNumNative(area[i]).length()}, n);
+        // One keystroke: the display of the digits typed so far, every prefix of mobile and fixed-line numbers.
+        String[] typed = new String[n];
+        for (int i = 0; i < n; i++) {
+            String whole = (i % 2 == 0 ? bare[i] : fixed[i].replace("-", ""));
+            typed[i] = whole.substring(0, 1 + random.nextInt(whole.length()));
+        }
+        measure(new String[] {"formatAsYouType_keystroke"},
+                new IntToLongFunction[] {i -> NumberLocator.formatAsYouType(typed[i]).length()}, n);
+        contactMatch(random, bare, fixed);
         swapWait(bundle, manifestText, dialled);
 
         for (String line : manifestText.split("\n")) {

@@ -52,10 +52,12 @@ std::string OrderFault(const rf::Record* prev, const rf::Record& r, const std::s
 
 }  // namespace
 
-Bytes BuildRegionTable(const std::string& path) {
+Bytes BuildRegionTable(const std::string& path) { return BuildRegionSource(path, ReadWholeFile(path)); }
+
+Bytes BuildRegionSource(const std::string& path, const std::string& content) {
   std::vector<rf::Record> records;
   std::set<std::string> codes;
-  for (const TsvLine& line : ReadTsv(path, 4)) {
+  for (const TsvLine& line : ParseTsv(path, content, 4)) {
     if (line.fields.size() != 4) throw SourceError(path, line.number, "expected code<TAB>leading<TAB>region<TAB>name");
     rf::Record r;
     r.countryCode = static_cast<int>(ParseDecimal(path, line.number, line.fields[0], 1, rf::kMaxCountryCode, "country code"));

@@ -16,6 +16,8 @@
 namespace cd {
 
 Bytes BuildRegionTable(const std::string& path);
+// The same from the source's text; `path` names it in messages.
+Bytes BuildRegionSource(const std::string& path, const std::string& content);
 // Every breach, as the kit's reader would refuse it; `records` gets what decodes.
 void CheckRegionTable(const Bytes& region, Report* report, std::vector<regionformat::Record>* records);
 std::string DumpRegionTable(const Bytes& region, Report* report);

@@ -199,6 +199,29 @@ std::vector<Broken> Table() {
       {"pinyin_reading_runs_past_section", TableKind::kPinyin, Patched([](Bytes* d) { (*d)[86] = 2; }),
        "pinyin-entry-truncated", 84, true},
   };
+  // Region tables: header CDRG, version 1, a count; +1 US "美国" at 8 (12 bytes), +1 "204" CA after it (9 bytes).
+  const Bytes us = Cat({Bytes{1, 0, 0, 'U', 'S', 6}, B("美国")});
+  const Bytes canada = Cat({Bytes{1, 0, 3, 'C', 'A', 0}, B("204")});
+  const auto region = [](int count, std::initializer_list<Bytes> records) {
+    Bytes r = Cat({B("CDRG"), Bytes{1, 0, static_cast<unsigned char>(count), 0}});
+    for (const Bytes& rec : records) r.insert(r.end(), rec.begin(), rec.end());
+    return r;
+  };
+  t.push_back({"region_short_header", TableKind::kRegion, B("CDRG\x01"), "region-short-header", 0, true});
+  t.push_back({"region_magic", TableKind::kRegion, Cat({B("CDRX"), Bytes{1, 0, 1, 0}, us}), "region-magic", 0, true});
+  t.push_back({"region_version", TableKind::kRegion, Cat({B("CDRG"), Bytes{2, 0, 1, 0}, us}), "region-version", 4, true});
+  t.push_back({"region_count", TableKind::kRegion, region(0, {}), "region-count", 6, true});
+  t.push_back({"region_truncated", TableKind::kRegion, region(2, {us, Bytes{1, 0, 3, 'C', 'A', 0, '2'}}),
+               "region-truncated", 20, true});
+  t.push_back({"region_leftover", TableKind::kRegion, Cat({region(1, {us}), B("x")}), "region-leftover", 20, true});
+  t.push_back({"region_country_code", TableKind::kRegion, region(1, {Bytes{0xE8, 0x03, 0, 'U', 'S', 0}}),
+               "region-country-code", 8, true});
+  t.push_back({"region_leading_not_digits", TableKind::kRegion, region(2, {us, Cat({Bytes{1, 0, 3, 'C', 'A', 0}, B("2a4")})}),
+               "region-leading", 22, true});
+  t.push_back({"region_letters", TableKind::kRegion, region(1, {Bytes{1, 0, 0, 'u', 'S', 0}}), "region-letters", 11, true});
+  t.push_back({"region_name_not_utf8", TableKind::kRegion, region(1, {Bytes{1, 0, 0, 'U', 'S', 1, 0xFF}}), "region-name", 13, true});
+  t.push_back({"region_no_main_first", TableKind::kRegion, region(1, {canada}), "region-order", 8, true});
+  t.push_back({"region_repeated", TableKind::kRegion, region(3, {us, canada, canada}), "region-order", 29, true});
   const std::vector<Broken> words = {
       {"words_short_header", TableKind::kWords, Cat({Le32(1), Le32(0)}), "words-short-header", 0, true},
       {"words_version_2", TableKind::kWords, PatchedWords([](Bytes* d) { Put32(d, 0, 2); }), "words-version", 0, true},
@@ -274,6 +297,8 @@ TEST(SoundFiles, PassWithoutFindings) {
       {TableKind::kCardtype, Cat({Key2(1, 0), ok, Key2(1, 1), ok})},
       {TableKind::kHaoduan, Haoduan({0, 1, 5000, 9999})},
       {TableKind::kPinyin, SoundDictionary()},
+      {TableKind::kRegion, Cat({B("CDRG"), Bytes{1, 0, 2, 0, 1, 0, 0, 'U', 'S', 6}, B("美国"), Bytes{1, 0, 3, 'C', 'A', 0},
+                                B("204")})},
       {TableKind::kWords, SoundWords()},
   };
   for (const Case& c : cases) {

@@ -311,6 +311,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "bad.tsv:1: reading 1 of U+4E00 is 256 bytes long; a reading may have at most 255"},
         BadSource{TableKind::kPinyin, "U+4E00\tyi\nU+4E00\ter\n", "bad.tsv:2: duplicate key: U+4E00 is already given on line 1"},
         BadSource{TableKind::kPinyin, "U+110000\tyi\n", "bad.tsv:1: the code U+110000 lies above U+10FFFF"},
+        BadSource{TableKind::kRegion, "1\t-\tUS\n", "bad.tsv:1: expected code<TAB>leading<TAB>region<TAB>name"},
+        BadSource{TableKind::kRegion, "1000\t-\tUS\tx\n", "bad.tsv:1: the country code 1000 is too large (at most 999)"},
+        BadSource{TableKind::kRegion, "01\t-\tUS\tx\n", "bad.tsv:1: a country code without leading zeros"},
+        BadSource{TableKind::kRegion, "1\t-\tUs\tx\n", "bad.tsv:1: the region is two letters A-Z, or -"},
+        BadSource{TableKind::kRegion, "1\t123456789\tUS\tx\n", "bad.tsv:1: leading digits are 1 to 8 digits"},
+        BadSource{TableKind::kRegion, "1\t204\tCA\tx\n", "bad.tsv:1: +1 has no main record (no leading digits) first"},
+        BadSource{TableKind::kRegion, "1\t-\tUS\tx\n1\t204\tCA\tx\n1\t204\tCA\tx\n",
+                  "bad.tsv:3: leading digits out of order or repeated under +1"},
+        BadSource{TableKind::kRegion, "7\t-\tRU\tx\n1\t-\tUS\tx\n", "bad.tsv:2: country codes out of order"},
+        BadSource{TableKind::kRegion, "1\t-\tUS\tx\n12\t-\tXX\tx\n", "bad.tsv:2: +12 begins with the country code +1"},
+        BadSource{TableKind::kRegion, "1\t-\tUS\t" + std::string(193, 'a') + "\n", "bad.tsv:1: a name longer than 192 bytes"},
+        BadSource{TableKind::kRegion, "1\t-\tUS\ta\x7F\n", "bad.tsv:1: the name holds a control character"},
         BadSource{TableKind::kWords, "厦门\txià\n", "bad.tsv:1: \"厦门\" has 2 characters but 1 syllables"},
         BadSource{TableKind::kWords, "厦门\txià  mén\n", "bad.tsv:1: \"厦门\" has 2 characters but 3 syllables"},
         BadSource{TableKind::kWords, "厦\txià\n", "bad.tsv:1: the word \"厦\": 2 characters or more"},
@@ -318,6 +330,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{TableKind::kWords, "厦门\n", "bad.tsv:1: expected word<TAB>syllable syllable..."},
         BadSource{TableKind::kWords, "厦门\txià mén\n厦门\tshà mén\n",
                   "bad.tsv:2: duplicate key: \"厦门\" is already given on line 1"}));
+
+
+TEST(RegionTable, RoundTripAndLayout) {
+  const std::string src = "1\t-\tUS\t美国\n1\t204\tCA\t加拿大\n1\t2042\tCA\t-\n44\t-\tGB\t英国\n800\t-\t-\t-\n";
+  EXPECT_EQ(RoundTrip(TableKind::kRegion, src), src);
+  test::TempDir dir;
+  WriteFileAtomic(dir.File("r.tsv"), std::string("852\t-\tHK\tx\n"));
+  // Header CDRG, version 1, one record: code 852, no leading digits, "HK", a 1-byte name.
+  EXPECT_EQ(BuildTable(TableKind::kRegion, dir.File("r.tsv"), PinyinLayout()),
+            Bytes({'C', 'D', 'R', 'G', 1, 0, 1, 0, 0x54, 0x03, 0, 'H', 'K', 1, 'x'}));
+}
 
 TEST(SourceErrors, TooManyReadings) {
   std::string src = "U+4E00";

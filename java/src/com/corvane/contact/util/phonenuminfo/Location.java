@@ -47,6 +47,11 @@ public final class Location {
         this.countryCodeLength = countryCodeLength;
     }
 
+    /** The same number with the operator and place the data gives it. */
+    Location withPlace(String newOperator, String newPlace) {
+        return new Location(kind, number, areaCode, newOperator, newPlace, regionCode, extension, countryCodeLength);
+    }
+
     /** The same number with the extension it was written with. */
     Location withExtension(String ext) {
         if (ext.isEmpty() || kind == Kind.UNKNOWN) return this;

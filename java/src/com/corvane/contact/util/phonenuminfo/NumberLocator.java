@@ -51,7 +51,9 @@ import com.corvane.contact.util.phonenuminfo.Location.Kind;
  * code serves several regions (+1, +7, +44), from its leading digits.
  *
  * <p>The natives are asked only what they are meant to get: the 11-digit mobile
- * number with its first three digits as the key, and the bare area code.
+ * number with its first three digits as the key, and the bare area code;
+ * {@link #sameNumber}, {@link #matchKey} and {@link #formatAsYouType} never
+ * ask them.
  * Safe on any thread; each call answers wholly from one registration of
  * {@link ContactData}, and throws {@code IllegalStateException} when nothing
  * is registered. A bundle without a region table gives international numbers
@@ -82,7 +84,7 @@ public final class NumberLocator {
      */
     public static Location locate(String number) {
         try (ContactData.Data data = ContactData.hold()) {
-            return locateNumber(number, regions(data));
+            return withPlace(locateNumber(number, regions(data)));
         }
     }
 
@@ -365,16 +367,30 @@ public final class NumberLocator {
         if (areaLength == 0 || d.length() < areaLength) return null;
         int local = d.length() - areaLength;
         if (local != 0 && (local < 7 || local > 8 || d.charAt(areaLength) == '0')) return null;
-        String area = d.substring(0, areaLength);
-        return new Location(Kind.FIXED_LINE, d, area, "", Dialmark.seachPhoneNumNative(area));
+        return new Location(Kind.FIXED_LINE, d, d.substring(0, areaLength), "", "");
     }
 
     private static Location mobile(String d) {
-        int key = (d.charAt(0) - '0') * 100 + (d.charAt(1) - '0') * 10 + (d.charAt(2) - '0');
-        String[] found = Dialmark.seachMobileNumNative(d, key);
-        String operator = found != null && found.length > 0 ? found[0] : "";
-        String place = found != null && found.length > 1 ? found[1] : "";
-        return new Location(Kind.MOBILE, d, "", operator, place);
+        return new Location(Kind.MOBILE, d, "", "", "");
+    }
+
+    /**
+     * The number with what the data says of it: a mobile number's operator
+     * and city, a fixed-line number's area. Reading a text asks the natives
+     * nothing, so that matching numbers never does.
+     */
+    private static Location withPlace(Location l) {
+        if (l.kind() == Kind.MOBILE) {
+            String d = l.number();
+            int key = (d.charAt(0) - '0') * 100 + (d.charAt(1) - '0') * 10 + (d.charAt(2) - '0');
+            String[] found = Dialmark.seachMobileNumNative(d, key);
+            String operator = found != null && found.length > 0 ? found[0] : "";
+            return l.withPlace(operator, found != null && found.length > 1 ? found[1] : "");
+        }
+        if (l.kind() == Kind.FIXED_LINE && !l.areaCode().isEmpty()) {
+            return l.withPlace("", Dialmark.seachPhoneNumNative(l.areaCode()));
+        }
+        return l;
     }
 
     private static Location service(String d) {

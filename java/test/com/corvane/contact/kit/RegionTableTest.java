@@ -1,0 +1,108 @@
+package com.corvane.contact.kit;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import com.corvane.contact.util.ContactData;
+import com.corvane.contact.util.phonenuminfo.Location;
+import com.corvane.contact.util.phonenuminfo.NumberLocator;
+import com.corvane.contact.util.phonenuminfo.Regions;
+import java.io.ByteArrayOutputStream;
+import java.io.FileInputStream;
+import java.io.IOException;
+import java.io.StringReader;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.stream.Collectors;
+import java.util.stream.Stream;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+
+/**
+ * The region table as the kit reads it: the breaches the data tool's check
+ * reports (tools/tests/BrokenFilesTest.cpp, the same bytes) refuse it whole,
+ * and a bundle with a broken one is refused while the data before answers.
+ */
+class RegionTableTest {
+    @TempDir
+    Path dir;
+
+    @AfterEach
+    void release() {
+        ContactData.release();
+    }
+
+    private static byte[] bytes(Object... parts) {
+        ByteArrayOutputStream b = new ByteArrayOutputStream();
+        for (Object p : parts) {
+            if (p instanceof String || p instanceof byte[]) {
+                byte[] s = p instanceof String ? ((String) p).getBytes(StandardCharsets.UTF_8) : (byte[]) p;
+                b.write(s, 0, s.length);
+            } else {
+                for (int v : (int[]) p) b.write(v);
+            }
+        }
+        return b.toByteArray();
+    }
+
+    private static byte[] table(int count, byte[]... records) {
+        ByteArrayOutputStream b = new ByteArrayOutputStream();
+        byte[] header = bytes("CDRG", new int[] {1, 0, count, 0});
+        b.write(header, 0, header.length);
+        for (byte[] r : records) b.write(r, 0, r.length);
+        return b.toByteArray();
+    }
+
+    private static final byte[] US = bytes(new int[] {1, 0, 0, 'U', 'S', 6}, "美国");
+    private static final byte[] CANADA = bytes(new int[] {1, 0, 3, 'C', 'A', 0}, "204");
+
+    @Test
+    void everyBreachRefusesTheWholeTable() throws IOException {
+        Regions.parse(table(2, US, CANADA));
+        Object[][] cases = {
+            {bytes("CDRG", new int[] {1}), "shorter than its 8-byte header"},
+            {bytes("CDRX", new int[] {1, 0, 1, 0}), "no CDRG magic"},
+            {bytes("CDRG", new int[] {2, 0, 1, 0}), "version 2"},
+            {table(0), "record count 0"},
+            {table(2, US, bytes(new int[] {1, 0, 3, 'C', 'A', 0, '2'})), "record 1 at offset 20: runs past the end"},
+            {bytes(table(1, US), "x"), "1 bytes after the last record"},
+            {table(1, bytes(new int[] {0xE8, 0x03, 0, 'U', 'S', 0})), "country code 1000"},
+            {table(2, US, bytes(new int[] {1, 0, 3, 'C', 'A', 0}, "2a4")), "a leading digit that is no digit"},
+            {table(1, bytes(new int[] {1, 0, 0, 'u', 'S', 0})), "neither two letters"},
+            {table(1, bytes(new int[] {1, 0, 0, 'U', 'S', 1, 0xFF})), "not UTF-8 text"},
+            {table(1, CANADA), "has no main record first"},
+            {table(3, US, CANADA, CANADA), "out of order or repeated"},
+            {table(2, bytes(new int[] {1, 0, 0, 'U', 'S', 0}), bytes(new int[] {12, 0, 0, 'X', 'X', 0})),
+                "begins with the country code +1"},
+        };
+        for (Object[] c : cases) {
+            IOException e = assertThrows(IOException.class, () -> Regions.parse((byte[]) c[0]), (String) c[1]);
+            assertTrue(e.getMessage().contains((String) c[1]), e.getMessage());
+        }
+    }
+
+    @Test
+    void aBundleWithABrokenRegionTableIsRefusedAndTheDataBeforeAnswers() throws IOException {
+        DefaultData.register();
+        assertEquals("中国香港", NumberLocator.locate("+852 2345 6789").place());
+        byte[] bundle = Files.readAllBytes(DefaultData.bundle());
+        String[] region = DefaultData.manifestText().lines().filter(l -> l.startsWith("region\t")).findFirst()
+                .orElseThrow().split("\t");
+        bundle[Integer.parseInt(region[2])] = 'X';  // its magic
+        Path broken = dir.resolve("broken.bin");
+        Files.write(broken, bundle);
+        // Without the identity line, which would refuse the changed bytes before any table is read.
+        String manifest = Stream.of(DefaultData.manifestText().split("\n"))
+                .filter(l -> !l.startsWith("# bundle ") && !l.startsWith("# identity ")).collect(Collectors.joining("\n"));
+        try (FileInputStream in = new FileInputStream(broken.toFile())) {
+            IOException e = assertThrows(IOException.class,
+                    () -> ContactData.register(in.getFD(), 0, new StringReader(manifest)));
+            assertTrue(e.getMessage().contains("the region table") && e.getMessage().contains("no CDRG magic"), e.getMessage());
+        }
+        Location hk = NumberLocator.locate("+852 2345 6789");
+        assertEquals("HK 中国香港 +852 23456789", hk.regionCode() + " " + hk.place() + " " + hk.formatted());
+    }
+}
