@@ -25,6 +25,7 @@
 #include "Corrections.h"
 #include "Files.h"
 #include "Options.h"
+#include "Output.h"
 #include "PinyinFormat.h"
 #include "Text.h"
 #include "Tsv.h"
@@ -129,6 +130,7 @@ std::string ReadInput(const std::string& path) {
     return s;
   }
   if (path.size() > 4 && path.compare(path.size() - 4, 4, ".bz2") == 0) {
+    NoteInput(path);
     std::string quoted = "'";
     for (char ch : path) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
     quoted += "'";

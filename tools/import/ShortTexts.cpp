@@ -8,6 +8,7 @@
 // peoples it is named after). A league keeps its 盟: 兴安 alone is also a
 // county of 广西, and phones show 兴安盟, 锡林郭勒盟, 阿拉善盟 whole. A text of any other shape is refused, so
 // that a new text in the sources is looked at rather than passed on long.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -112,6 +113,14 @@ std::string ShortSource(const std::string& path) {
 int Run(const std::string& src, const std::string& out) {
   namespace fs = std::filesystem;
   if (!IsDirectory(src)) throw ToolError(src + ": not a folder");
+  // OUT_DIR is replaced whole: it may neither be the sources nor hold them nor lie inside them.
+  const fs::path from = fs::weakly_canonical(src), to = fs::weakly_canonical(out);
+  auto within = [](const fs::path& inner, const fs::path& outer) {
+    return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first == outer.end();
+  };
+  if (within(to, from) || within(from, to)) {
+    throw ToolError(out + ": the output folder would replace the sources in " + src + ": nothing is written");
+  }
   // Everything is converted before the output is touched.
   std::vector<std::pair<std::string, std::string>> shortened;  // file name, its short form
   for (const char* name : {"area.tsv", "city.tsv"}) {

@@ -124,6 +124,11 @@ std::vector<BundleItem> BuildSourceTree(const std::string& dir, const PinyinLayo
 }
 
 int DumpBundle(const std::string& bundlePath, const std::vector<ManifestEntry>& manifest, const std::string& dir) {
+  // Every output checked before the first is written.
+  NoteInput(bundlePath);
+  std::vector<std::string> outputs;
+  for (const ManifestEntry& e : manifest) outputs.push_back(dir + "/" + SourcePath(e.kind, e.key));
+  CheckOutputsAreNotInputs(outputs);
   int errors = 0;
   MakeDirs(dir);
   for (const ManifestEntry& e : manifest) {

@@ -25,6 +25,7 @@ void RefuseFolder(const std::string& path) {
 
 std::string ReadWholeFile(const std::string& path) {
   RefuseFolder(path);
+  NoteInput(path);
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ToolError(path + ": cannot open: " + std::strerror(errno));
   std::ostringstream ss;
@@ -42,6 +43,7 @@ int64_t FileSize(const std::string& path) {
 
 Bytes ReadRegion(const std::string& path, int64_t offset, int64_t length) {
   RefuseFolder(path);
+  NoteInput(path);
   int64_t size = FileSize(path);
   if (offset < 0 || offset > size) {
     throw ToolError(path + ": offset " + std::to_string(offset) + " lies outside the file (" +

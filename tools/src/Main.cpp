@@ -90,6 +90,15 @@ std::vector<OptionSpec> LayoutOptions() {
                std::to_string(layout.maxSectionBytes) + ", the reader's first buffer size)"}};
 }
 
+// What every subcommand that writes does with its outputs (docs/data-tool.md).
+const char kOutputs[] =
+    "Each output is written to a temporary beside it (OUT.tmp.XXXXXX) and renamed\n"
+    "over it, one run at a time per folder (a second run waits for the first).\n"
+    "A run that fails, or is stopped by SIGTERM, SIGINT, SIGHUP or SIGXFSZ, leaves\n"
+    "the previous output as it was and no temporary; a run killed outright (SIGKILL,\n"
+    "a crash) may leave its temporaries, which the next run onto the output\n"
+    "removes. An output that is one of the run's inputs is refused.\n";
+
 const char kNumbers[] = "Numbers are decimal, or hexadecimal after 0x (010 is ten).\n";
 
 CommandSpec BuildCommand() {
@@ -101,9 +110,9 @@ CommandSpec BuildCommand() {
   CommandSpec c{"contactdata build", {"KIND SOURCE -o OUT [OPTIONS]"},
                 "Builds one table from its UTF-8 TSV source. Sources (docs/data-tool.md):\n" + sources +
                     "Blank lines and lines starting with # are skipped. A fault in the source is\n"
-                    "reported as FILE:LINE: message. OUT is written to a temporary file first and\n"
-                    "renamed, so no half-written output is ever left. For a pinyin source the\n"
-                    "builder picks the base code and cuts the codes into sections.\n",
+                    "reported as FILE:LINE: message. For a pinyin source the builder picks the\n"
+                    "base code and cuts the codes into sections.\n"
+                    "\n" + kOutputs,
                 {{{"-o", "--output"}, "OUT", "the table written"}}};
   for (const OptionSpec& o : LayoutOptions()) c.options.push_back(o);
   return c;
@@ -124,10 +133,13 @@ CommandSpec BundleCommand() {
                 "line per table: kind<TAB>key<TAB>offset<TAB>length, offsets from the start\n"
                 "of the bundle. An app ships the bundle as one uncompressed asset and\n"
                 "registers each region at the asset's start offset plus the region's offset.\n"
-                "The manifest's second line, \"# bundle size=N crc32=XXXXXXXX\", names the\n"
-                "bundle, so that check and the app refuse a bundle and manifest that were\n"
-                "not written together. Both are replaced together: a run that fails or is\n"
-                "interrupted leaves the previous pair as it was.\n"
+                "The manifest's identity line, \"# identity size=N crc32=X tables=X\", names\n"
+                "the bundle and the manifest's table lines, so that check and the app refuse\n"
+                "a bundle and manifest that were not written together, or a manifest changed\n"
+                "since.\n"
+                "\n" + std::string(kOutputs) + "The pair is replaced together: the manifest, then the bundle. After a kill\n"
+                "or a crash between the two renames, the new manifest stands beside the\n"
+                "previous bundle: every reader refuses that pair, and check names it.\n"
                 "\n"
                 "--sources DIR builds every table of a source tree first:\n" + tree +
                     Wrap("ITEM names a table that is already built: " + ItemForms(", or ") +

@@ -209,7 +209,8 @@ std::string BundleMismatch(const std::string& bundlePath, const std::string& man
   return bundlePath + " is not the bundle that " + manifestPath + " describes: the manifest names " +
          std::to_string(identity.size) + " bytes with CRC-32 " + Hex8(identity.crc) + ", the file has " +
          std::to_string(size) + " bytes with CRC-32 " + Hex8(crc) +
-         ": the two were not written together (bundle again, and ship both files of one run)";
+         ": the two were not written together (a run killed between its two renames leaves such a pair; bundle "
+         "again, and ship both files of one run)";
 }
 
 std::vector<ManifestEntry> ReadBundleManifest(const std::string& bundlePath, const std::string& manifestPath) {

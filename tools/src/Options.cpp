@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Output.h"
+
 namespace cd {
 
 namespace {
@@ -151,6 +153,7 @@ bool ParseOrHelp(const CommandSpec& command, int argc, char** argv, int start, P
 }
 
 int RunMain(const std::string& prefix, const std::function<int()>& body) {
+  RunInputs run;
   try {
     return body();
   } catch (const UsageError& e) {

@@ -68,8 +68,9 @@ ParsedArgs ParseArgs(const CommandSpec& command, int argc, char** argv, int star
 // The parsed options, or false when --help asked for the help (printed).
 bool ParseOrHelp(const CommandSpec& command, int argc, char** argv, int start, ParsedArgs* args);
 
-// Runs a main's body: a UsageError gives exit status 2, any other exception
-// 3, each printed as "PREFIX: message".
+// Runs a main's body as one run (RunInputs: no output replaces an input): a
+// UsageError gives exit status 2, any other exception 3, each printed as
+// "PREFIX: message".
 int RunMain(const std::string& prefix, const std::function<int()>& body);
 
 }  // namespace cd

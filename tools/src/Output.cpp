@@ -1,8 +1,10 @@
 #include "Output.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "Errors.h"
@@ -130,6 +133,86 @@ std::string Resolved(const std::string& path) {
   return dir + "/" + p.filename().string();
 }
 
+struct Input {
+  std::string path;
+  bool exists;
+  dev_t dev;
+  ino_t ino;
+};
+
+std::vector<Input>& Inputs() {
+  static std::vector<Input> inputs;
+  return inputs;
+}
+
+int gRuns = 0;  // RunInputs alive
+
+// The locks of the target folders, held while the targets are replaced.
+class FolderLocks {
+ public:
+  explicit FolderLocks(const std::vector<std::string>& targets) {
+    try {
+      Lock(targets);
+    } catch (...) {
+      Unlock();  // the destructor of an object not made does not run
+      throw;
+    }
+  }
+  ~FolderLocks() { Unlock(); }
+  FolderLocks(const FolderLocks&) = delete;
+  FolderLocks& operator=(const FolderLocks&) = delete;
+
+ private:
+  void Lock(const std::vector<std::string>& targets) {
+    std::set<std::string> folders;  // sorted: every run takes them in one order
+    for (const std::string& t : targets) folders.insert(Resolved(t).substr(0, Resolved(t).rfind('/')));
+    for (const std::string& dir : folders) {
+      const std::string shown = dir.empty() ? "/" : dir;
+      int fd = open(shown.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (fd < 0) throw ToolError(shown + ": cannot open the folder to lock it: " + std::strerror(errno));
+      fds_.push_back(fd);
+      if (flock(fd, LOCK_EX | LOCK_NB) == 0) continue;
+      if (errno != EWOULDBLOCK) throw ToolError(shown + ": cannot lock the folder: " + std::strerror(errno));
+      std::fprintf(stderr, "contactdata: waiting for another run that writes into %s\n", shown.c_str());
+      int r;
+      while ((r = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+      }
+      if (r != 0) throw ToolError(shown + ": cannot lock the folder: " + std::strerror(errno));
+    }
+  }
+  void Unlock() {
+    for (int fd : fds_) close(fd);  // closing lets the lock go
+    fds_.clear();
+  }
+
+  std::vector<int> fds_;
+};
+
+// Temporaries of `target` (TARGET.tmp.XXXXXX, CreateTemp's names) that a run
+// killed outright (SIGKILL, a crash) left: no live run has any while the
+// folder's lock is held, so they go.
+void RemoveStaleTemps(const std::string& target) {
+  const std::filesystem::path p(target);
+  const std::string dir = p.parent_path().empty() ? "." : p.parent_path().string();
+  const std::string prefix = p.filename().string() + ".tmp.";
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return;
+  std::vector<std::string> stale;
+  while (const dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) stale.push_back(name);
+  }
+  closedir(d);
+  for (const std::string& name : stale) {
+    const std::string path = dir + "/" + name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (unlink(path.c_str()) == 0) {
+      std::fprintf(stderr, "contactdata: removed %s, left by a run that was killed\n", path.c_str());
+    }
+  }
+}
+
 const char* WhatItIs(mode_t mode) {
   if (S_ISLNK(mode)) return "a symbolic link";
   if (S_ISDIR(mode)) return "a folder";
@@ -166,6 +249,34 @@ void CheckDistinctOutputs(const std::vector<std::string>& paths) {
   }
 }
 
+RunInputs::RunInputs() { ++gRuns; }
+
+RunInputs::~RunInputs() {
+  if (--gRuns == 0) Inputs().clear();
+}
+
+void NoteInput(const std::string& path) {
+  if (gRuns == 0) return;
+  struct stat st;
+  const bool exists = stat(path.c_str(), &st) == 0;
+  Inputs().push_back({path, exists, exists ? st.st_dev : dev_t{}, exists ? st.st_ino : ino_t{}});
+}
+
+void CheckOutputsAreNotInputs(const std::vector<std::string>& paths) {
+  for (const std::string& out : paths) {
+    struct stat st;
+    const bool exists = stat(out.c_str(), &st) == 0;
+    for (const Input& in : Inputs()) {
+      const bool same = (exists && in.exists && st.st_dev == in.dev && st.st_ino == in.ino) ||
+                        Resolved(out) == Resolved(in.path);
+      if (same) {
+        throw ToolError(out + (out == in.path ? ": the output is" : ": the output would replace " + in.path + ",") +
+                        " a file this run reads: nothing is written (name another output)");
+      }
+    }
+  }
+}
+
 void ReplaceFiles(const std::vector<OutputFile>& files) {
   std::vector<std::string> paths;
   for (const OutputFile& f : files) {
@@ -173,7 +284,10 @@ void ReplaceFiles(const std::vector<OutputFile>& files) {
     paths.push_back(f.path);
   }
   CheckDistinctOutputs(paths);
+  CheckOutputsAreNotInputs(paths);
   InstallHandlers();
+  FolderLocks locks(paths);
+  for (const std::string& p : paths) RemoveStaleTemps(p);
 
   struct Pending {
     int tmpSlot = -1;
@@ -273,6 +387,7 @@ uint32_t Crc32(const void* data, size_t size, uint32_t crc) {
 }
 
 void FileCrc32(const std::string& path, int64_t* size, uint32_t* crc) {
+  NoteInput(path);
   FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) throw ToolError(path + ": cannot open: " + std::strerror(errno));
   unsigned char buf[1 << 16];

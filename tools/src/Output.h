@@ -1,7 +1,8 @@
 // Writing the tool's outputs: only ever over regular files, never two outputs
-// onto one file, and a set of files (a bundle and its manifest) replaced
-// together: on a failure, or on SIGTERM, SIGINT, SIGHUP or SIGXFSZ, the files
-// that stood there before are left as they were and no temporary file stays.
+// onto one file, never over a file the run has read, one run at a time in a
+// folder, and a set of files (a bundle and its manifest) replaced together:
+// on a failure, or on SIGTERM, SIGINT, SIGHUP or SIGXFSZ, the files that
+// stood there before are left as they were and no temporary file stays.
 #ifndef TOOLS_OUTPUT_H_
 #define TOOLS_OUTPUT_H_
 
@@ -20,16 +21,38 @@ void CheckOutputPath(const std::string& path);
 // otherwise, or a hard link to it).
 void CheckDistinctOutputs(const std::vector<std::string>& paths);
 
+// One run of a command (RunMain holds one for the whole run): while it
+// lasts, the files read are noted, and no output may replace one of them.
+class RunInputs {
+ public:
+  RunInputs();
+  ~RunInputs();
+  RunInputs(const RunInputs&) = delete;
+  RunInputs& operator=(const RunInputs&) = delete;
+};
+
+// Notes a file the run reads (ReadWholeFile, ReadRegion and FileCrc32 do);
+// nothing outside a run.
+void NoteInput(const std::string& path);
+// Throws, naming both, when one of the paths is a file the run has read.
+void CheckOutputsAreNotInputs(const std::vector<std::string>& paths);
+
 struct OutputFile {
   std::string path;
   const void* data;
   size_t size;
 };
 
-// Writes each file to a temporary beside it and syncs them all; only then
-// renames them over their targets, in the order given, with the signals above
-// held off, and syncs the folders. When a rename fails, the targets already
-// replaced get their previous contents back. Checks every path first.
+// Checks every path first (CheckOutputPath, CheckDistinctOutputs,
+// CheckOutputsAreNotInputs). Then takes the lock of each target's folder
+// (flock on the folder itself, so that no lock file is left among an app's
+// assets), waiting with a message while another run holds it, and removes
+// what an earlier run killed outright left of its temporaries for these
+// targets. Writes each file to a temporary beside it and syncs them all; only
+// then renames them over their targets, in the order given, with the signals
+// above held off, and syncs the folders. When a rename fails, the targets
+// already replaced get their previous contents back. Two runs onto the same
+// targets thus replace them one after the other, each set whole.
 void ReplaceFiles(const std::vector<OutputFile>& files);
 
 // CRC-32 (the polynomial of zlib and java.util.zip.CRC32), continued from

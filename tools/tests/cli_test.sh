@@ -204,6 +204,46 @@ expect_status 0 "the pair after SIGTERM is whole" "$tool" check --quiet "$work/p
 if ls "$work/pair"/*.tmp.* >/dev/null 2>&1; then fail "temporaries left: $(ls "$work/pair"/*.tmp.*)"; else
   pass "no temporaries after interrupted and failed runs"; fi
 
+# One run at a time replaces the outputs of a folder: the second waits for
+# the lock of the folder (held here by flock(1), as a run holds it).
+mkdir -p "$work/lock"
+rm -f "$work/lock.held"
+flock "$work/lock" -c "touch '$work/lock.held'; sleep 1" & holder=$!
+while [ ! -e "$work/lock.held" ]; do sleep 0.05; done
+expect_status 0 "a run onto a locked folder waits" "$tool" bundle -o "$work/lock/p.bin" area="$work/area.bin"
+expect_grep "and says so" "waiting for another run that writes into" "$work/last.err"
+if kill -0 $holder 2>/dev/null; then fail "the run did not wait for the lock"; else pass "it wrote once the lock was free"; fi
+wait $holder
+# What a run killed outright (SIGKILL) left of its temporaries goes with the next run onto the same output.
+printf 'partial' >"$work/lock/p.bin.tmp.AbC123"
+expect_status 0 "a run after one killed outright" "$tool" bundle -o "$work/lock/p.bin" area="$work/area.bin"
+if [ -e "$work/lock/p.bin.tmp.AbC123" ]; then fail "the temporary of a killed run stays"; else pass "its temporary removed"; fi
+expect_grep "the removal named" "removed $work/lock/p.bin.tmp.AbC123, left by a run that was killed" "$work/last.err"
+# Runs at once onto one output, both exiting 0: the pair is always whole.
+for i in 1 2 3 4 5 6 7 8; do
+  "$tool" bundle -o "$work/lock/r.bin" --sources "$data" >/dev/null 2>&1 & a=$!
+  "$tool" bundle -o "$work/lock/r.bin" area="$work/area.bin" city="$work/city.bin" >/dev/null 2>&1 & b=$!
+  wait $a && wait $b || fail "a run at once with another failed"
+  "$tool" check --quiet "$work/lock/r.bin" >/dev/null 2>&1 || fail "runs at once left a torn pair"
+done
+pass "runs at once leave a whole pair"
+
+# An output that is one of the run's inputs is refused, and nothing is written.
+mkdir -p "$work/own/src"
+cp "$src/area.tsv" "$src/city.tsv" "$src/cardtype.tsv" "$work/own/src/"
+cp -r "$work/own/src" "$work/own/want"
+cp "$work/area.bin" "$work/own/a.area"
+expect_status 3 "build onto its source" "$tool" build area "$work/own/src/area.tsv" -o "$work/own/src/area.tsv"
+expect_grep "the refusal named" "the output is a file this run reads: nothing is written" "$work/last.err"
+expect_status 3 "bundle onto a source of its tree" "$tool" bundle --sources "$work/own/src" -o "$work/own/src/city.tsv"
+expect_status 3 "a manifest onto a source" "$tool" bundle --sources "$work/own/src" -o "$work/own/b.bin" --manifest "$work/own/src/cardtype.tsv"
+expect_status 3 "a manifest onto an item" "$tool" bundle -o "$work/own/b.bin" --manifest "$work/own/a.area" area="$work/own/a.area"
+expect_status 3 "a dump onto its own bundle" "$tool" dump --kind area "$work/own/a.area" -o "$work/own/./a.area"
+expect_same "the sources are untouched" "$work/own/want" "$work/own/src"
+expect_same "the item is untouched" "$work/area.bin" "$work/own/a.area"
+if [ -e "$work/own/b.bin" ] || [ -e "$work/own/b.manifest" ]; then fail "a refused run wrote an output"; else
+  pass "refused runs write nothing"; fi
+
 # A folder is no source, and options are decimal or 0x.
 expect_status 3 "a folder as a source" "$tool" build area "$work/tree" -o "$work/out/f.bin"
 expect_grep "folder named" "is a folder, not a file" "$work/last.err"

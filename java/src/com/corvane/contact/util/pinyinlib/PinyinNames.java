@@ -9,14 +9,19 @@ import java.text.Normalizer;
 
 /**
  * Names as a contacts app shows, sorts, indexes and searches them, over the
- * dictionary of {@link Glyphtone} (registered first, e.g. with
- * {@code ContactData.register}) and the surname table shipped beside this
- * class ({@code surnames.tsv}).
+ * dictionary of {@link Glyphtone} and the bundle's word table (registered
+ * first, e.g. with {@code ContactData.register}) and the surname table
+ * shipped beside this class ({@code surnames.tsv}).
  *
  * <p>A Chinese character takes its first reading, except that a name
  * starting with a surname of the table, compound (万俟) before single (曾),
  * takes the surname's reading there, for every character the dictionary
- * holds. A character the dictionary does not hold is text like any other.
+ * holds; and after it, each word of the word table that the name holds, the
+ * longest first, takes the word's reading (厦门王总: xià mén, 中国银行: yín
+ * háng; a bundle without the table reads each character alone). A character
+ * the dictionary does not hold is text like any other. Compatibility
+ * ideographs and full-width letters and digits count as their usual forms
+ * (U+F90A as 金, Ａ as A).
  * Safe on any thread; each call answers wholly from one registration of
  * {@link ContactData}, and every call throws {@code IllegalStateException}
  * while no data is registered.

@@ -11,11 +11,13 @@ import java.util.List;
  * A name prepared for search as a dialler or contact list searches it. A
  * query matches from the start of any character of the name, consuming
  * character by character either the whole of a reading without tone (any
- * reading of the character, the surname's too) or a non-empty prefix of one,
+ * reading of the character, the surname's and a word's too) or a non-empty
+ * prefix of one,
  * until the query is used up. A Chinese character in the query matches
  * itself; other characters of the name match letter by letter, and a Latin
  * word may be left after any of its letters for the next word, so that its
- * initial or a prefix stands for it. A Hangul syllable matches itself or its
+ * initial or a prefix stands for it (a match that begins inside a word
+ * leaves it only at its end). A Hangul syllable matches itself or its
  * initial consonant ({@link Glyphtone#GetHanyul}). Case does not matter, v
  * and u both match ü (in a reading or a Latin word), a digit 2 to 9 matches
  * the letters of its phone key (2 abc ... 9 wxyz) as well as itself,
@@ -169,15 +171,22 @@ public final class SearchKey {
         int[] q = fold(query);
         int m = q.length;
         if (m == 0 || m > MAX_QUERY) return null;
-        // Pairs (unit, query position) known not to lead to a match, shared by
-        // every start: a row of bits per unit. Both bounds keep it small.
+        // States (unit, inside the word the match began in, query position)
+        // known not to lead to a match, shared by every start: a row of bits
+        // per unit and flag. Both bounds keep it small.
         int shift = m <= 64 ? 0 : 2;  // 1 or 4 longs per row
-        long[] failed = new long[codes.length << shift];
+        long[] failed = new long[(codes.length << 1) << shift];
         for (int start = 0; start < codes.length; start++) {
-            int end = consume(start, q, 0, failed, shift);
+            boolean midWord = latin(start) && start > 0 && latin(start - 1) && next[start - 1] == next[start];
+            int end = consume(start, midWord, q, 0, failed, shift);
             if (end >= 0) return new int[] {starts[start], ends[end - 1]};
         }
         return null;
+    }
+
+    /** Whether unit u is a letter of a Latin word. */
+    private boolean latin(int u) {
+        return next[u] > 0 && codes[u] < 0x100;
     }
 
     /** Whether {@link #match} finds the query anywhere in the name. */
@@ -201,33 +210,36 @@ public final class SearchKey {
 
     /**
      * Matches q[i..] from unit u on: the unit after the last one consumed
-     * when the query is used up, or -1. Backtracking over the readings'
-     * prefixes and the words left early, each (u, i) tried once. The depth
-     * is below q.length: each unit consumes a query character at least.
+     * when the query is used up, or -1. {@code midWord}: u lies in the Latin
+     * word the match began inside of, which it may not leave early (Tony
+     * Smith matches ts and tosm, not ys). Backtracking over the readings'
+     * prefixes and the words left early, each state tried once. The depth is
+     * below q.length: each unit consumes a query character at least.
      */
-    private int consume(int u, int[] q, int i, long[] failed, int shift) {
+    private int consume(int u, boolean midWord, int[] q, int i, long[] failed, int shift) {
         if (i == q.length) return u;
         if (u == codes.length) return -1;
-        int word = (u << shift) + (i >>> 6);
+        int word = (((u << 1) | (midWord ? 1 : 0)) << shift) + (i >>> 6);
         long bit = 1L << i;
         if ((failed[word] & bit) != 0) return -1;
         char[][] rs = readings[u];
         if (q[i] == codes[u] || (rs == null && letterMatches(q[i], codes[u]))) {
-            int end = consume(u + 1, q, i + 1, failed, shift);
+            boolean inWord = latin(u) && next[u] > u + 1;  // u + 1 is a letter of the same word
+            int end = consume(u + 1, midWord && inWord, q, i + 1, failed, shift);
             if (end >= 0) return end;
             // A Latin word's initial or prefix: on with the next word.
-            if (next[u] > u + 1 && codes[u] < 0x100) {
-                end = consume(next[u], q, i + 1, failed, shift);
+            if (inWord && !midWord) {
+                end = consume(next[u], false, q, i + 1, failed, shift);
                 if (end >= 0) return end;
             }
         } else if (next[u] > 0 && q[i] == next[u] && codes[u] >= 0xAC00) {
-            int end = consume(u + 1, q, i + 1, failed, shift);  // a Hangul syllable's initial consonant
+            int end = consume(u + 1, false, q, i + 1, failed, shift);  // a Hangul syllable's initial consonant
             if (end >= 0) return end;
         }
         if (rs != null) {
             for (char[] r : rs) {
                 for (int k = 0; k < r.length && i + k < q.length && letterMatches(q[i + k], r[k]); k++) {
-                    int end = consume(u + 1, q, i + k + 1, failed, shift);
+                    int end = consume(u + 1, false, q, i + k + 1, failed, shift);
                     if (end >= 0) return end;
                 }
             }
