@@ -13,6 +13,7 @@
 
 #include "Coding.h"
 #include "Mutf8.h"
+#include "PinyinDict.h"
 
 namespace {
 
@@ -300,12 +301,14 @@ bool WriteBundleWorkload(const std::string& bundle, const std::string& bundleMan
     } else if (kind == "pinyin" && !haveDict) {
       out << "dict bundle.bin " << offset << " " << length << "\n";
       haveDict = true;
-      if (region.size() >= 12) {
-        int32_t sections = LE32(region, 8);
-        for (int32_t i = 0; i < sections && 12 + 20 * static_cast<size_t>(i + 1) <= region.size(); ++i) {
-          int32_t first = LE32(region, 12 + 20 * static_cast<size_t>(i) + 8);
-          int32_t last = LE32(region, 12 + 20 * static_cast<size_t>(i) + 12);
-          for (int32_t c = first; c <= last && c - first < 100000; ++c) pinyinCodes.push_back(c);
+      using namespace pinyindict;
+      if (region.size() >= static_cast<size_t>(kHeaderSize)) {
+        int32_t sections = LE32(region, kSectionCountField);
+        for (int32_t i = 0;
+             i < sections && static_cast<size_t>(kHeaderSize + kIndexEntrySize * (i + 1)) <= region.size(); ++i) {
+          const IndexEntry e = DecodeIndexEntry(reinterpret_cast<const unsigned char*>(region.data()) + kHeaderSize +
+                                                kIndexEntrySize * i);
+          for (int32_t c = e.firstCode; c <= e.lastCode && c - e.firstCode < 100000; ++c) pinyinCodes.push_back(c);
         }
       }
     }

@@ -53,10 +53,10 @@ int Chinese2PinyinManager::Init(FILE* stream, int32_t offset, int32_t length) {
   // so the version is 0 and rejected.
   unsigned char header[kHeaderSize];
   const int32_t got = ReadAt(stream, offset, header, kHeaderSize);
-  const int32_t version = got >= 4 ? DecodeFixed32LE(header) : 0;
+  const int32_t version = got >= kVersionField + 4 ? DecodeFixed32LE(header + kVersionField) : 0;
   if (version != kVersion) return -1;
-  mBaseCode = got >= 8 ? DecodeFixed32LE(header + 4) : 0;
-  mSectionCount = got >= 12 ? DecodeFixed32LE(header + 8) : 0;
+  mBaseCode = got >= kBaseCodeField + 4 ? DecodeFixed32LE(header + kBaseCodeField) : 0;
+  mSectionCount = got >= kSectionCountField + 4 ? DecodeFixed32LE(header + kSectionCountField) : 0;
   if (mSectionCount < kMinSections || mSectionCount > kMaxSections) return -1;
 
   Section* sections = new (std::nothrow) Section[static_cast<size_t>(mSectionCount)]();
@@ -82,12 +82,12 @@ int Chinese2PinyinManager::PaserHeadBuff(const unsigned char* bytes, int32_t num
     Section& s = sections[i];
     s = Section{};
     if (i < whole) {
-      const unsigned char* e = bytes + static_cast<std::ptrdiff_t>(kIndexEntrySize) * i;
-      s.mWord0 = DecodeFixed32LE(e);
-      s.mHanziCount = DecodeFixed32LE(e + 4);
-      s.mStartCode = DecodeFixed32LE(e + 8);
-      s.mEndCode = DecodeFixed32LE(e + 12);
-      s.mOffset = DecodeFixed32LE(e + 16);
+      const IndexEntry e = DecodeIndexEntry(bytes + static_cast<std::ptrdiff_t>(kIndexEntrySize) * i);
+      s.mWord0 = e.word0;
+      s.mHanziCount = e.charCount;
+      s.mStartCode = e.firstCode;
+      s.mEndCode = e.lastCode;
+      s.mOffset = e.dataOffset;
     } else {
       s.mStartCode = 1;
       s.mEndCode = 0;

@@ -239,8 +239,9 @@ if kit:
         lines.append("new bundle first and takes the write lock only to release the native tables and register the new ones, so")
         lines.append("a call that arrives during a swap waits for about that long, the row above, and the libraries never hold")
         lines.append("two sets of tables. What is held twice for a moment: the kit's own descriptor on the old and the new file,")
-        lines.append("and the parsed tables of the kinds read in Java, until the old registration is let go: "
-                     f"{kit['java_tables_bytes'] / 1024:.0f} KiB of heap for this bundle (a registration's heap beyond none).")
+        lines.append("and the parsed tables of the kinds read in Java until the old registration is let go, "
+                     f"{kit['java_tables_bytes'] / 1024:.0f} KiB of heap")
+        lines.append("for this bundle (what a registration takes beyond none).")
         lines.append("")
 lines.append("## Where the time beyond the floor goes")
 lines.append("")

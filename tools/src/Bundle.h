@@ -35,21 +35,6 @@ std::vector<BundleItem> BuildSourceTree(const std::string& dir, const PinyinLayo
 // errors that check finds in its tables (the dump is written all the same).
 int DumpBundle(const std::string& bundlePath, const std::vector<ManifestEntry>& manifest, const std::string& dir);
 
-struct CheckOptions {
-  size_t limit = 100;  // findings shown per severity and region; 0: all
-  bool quiet = false;  // only the summary lines
-};
-
-// The report for one region checked: it keeps the findings that will be
-// shown, or (every finding wanted) prints each as it comes.
-Report CheckReport(const std::string& label, int64_t regionOffset, const CheckOptions& options);
-
-// Checks every table of a bundle, the manifest itself, and the tables
-// against one another. Prints findings; returns the number of errors and
-// adds the warnings to *warnings.
-int CheckBundle(const std::string& bundlePath, const std::string& manifestPath, const CheckOptions& options,
-                int* warnings);
-
 }  // namespace cd
 
 #endif  // TOOLS_BUNDLE_H_

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Bundle.h"
+#include "BundleCheck.h"
 #include "Files.h"
 #include "Lookup.h"
 #include "Options.h"
@@ -328,6 +329,46 @@ int CmdBundle(int argc, char** argv) {
   return 0;
 }
 
+// A checked region's findings (unless quiet), then its summary line; adds
+// its counts.
+void PrintChecked(const std::string& label, int64_t offset, const Report& report, const CheckOptions& options,
+                  int* errors, int* warnings) {
+  if (!options.quiet) PrintReport(label, offset, report, options.limit);
+  std::printf("%s: %s: %s\n", label.c_str(), report.summary.c_str(),
+              report.errors > 0 ? (std::to_string(report.errors) + " error(s)").c_str() : "ok");
+  *errors += report.errors;
+  *warnings += report.warnings;
+}
+
+// Every table of a bundle, the manifest, and the tables against one another.
+void CheckBundle(const std::string& bundle, const std::string& manifest, const CheckOptions& options, int* errors,
+                 int* warnings) {
+  ManifestCheck m = CheckManifest(bundle, manifest, options);
+  if (!m.refusal.empty()) {
+    if (!options.quiet) PrintReport(bundle, 0, m.report, options.limit);
+    std::printf("%s: bundle: refused, %s\n", bundle.c_str(), m.refusal.c_str());
+    *errors += m.report.errors;
+    return;
+  }
+  int tableErrors = 0;
+  CrossRefs refs;
+  for (const ManifestEntry& e : m.tables) {
+    PrintChecked(RegionLabel(bundle, e), e.offset, CheckTable(bundle, e, options, &refs), options, &tableErrors,
+                 warnings);
+  }
+  // The bundle's own findings: the manifest's, then the cross-checks' notes.
+  const Report cross = CrossCheck(bundle, refs, options);
+  if (!options.quiet) {
+    PrintReport(bundle, 0, m.report, options.limit);
+    PrintReport(bundle, 0, cross, options.limit);
+  }
+  const int all = tableErrors + m.report.errors + cross.errors;
+  std::printf("%s: bundle, %s: %s\n", bundle.c_str(), m.report.summary.c_str(),
+              all > 0 ? (std::to_string(all) + " error(s)").c_str() : "ok");
+  *errors += all;
+  *warnings += m.report.warnings + cross.warnings;
+}
+
 int CmdCheck(int argc, char** argv) {
   ParsedArgs a;
   if (!Parse(CheckCommand(), argc, argv, &a)) return 0;
@@ -343,7 +384,7 @@ int CmdCheck(int argc, char** argv) {
     if (haveKind) kind = KindArg(a.Get("--kind"));
     if (!haveKind && (a.Has("--manifest") || (PathExists(manifest) && !KindFromExtension(file, &kind)))) {
       if (a.Has("--offset") || a.Has("--length")) throw UsageError("--offset and --length need --kind");
-      errors += CheckBundle(file, manifest, options, &warnings);
+      CheckBundle(file, manifest, options, &errors, &warnings);
       continue;
     }
     if (!haveKind && !KindFromExtension(file, &kind)) {
@@ -354,11 +395,7 @@ int CmdCheck(int argc, char** argv) {
     Bytes region = ReadRegion(file, offset, length);
     Report report = CheckReport(file, offset, options);
     CheckRegion(kind, region, &report);
-    if (!options.quiet) PrintReport(file, offset, report, options.limit);
-    std::printf("%s: %s: %s\n", file.c_str(), report.summary.c_str(),
-                report.errors > 0 ? (std::to_string(report.errors) + " error(s)").c_str() : "ok");
-    errors += report.errors;
-    warnings += report.warnings;
+    PrintChecked(file, offset, report, options, &errors, &warnings);
   }
   if (errors > 0 || (a.Has("--strict") && warnings > 0)) return kExitBreach;
   return 0;

@@ -195,13 +195,12 @@ Bytes EncodePinyin(std::vector<PinyinEntry> entries, const PinyinLayout& layout)
   for (size_t s = 0; s < plan.size(); ++s) {
     const SectionPlan& p = plan[s];
     if (out.size() > INT32_MAX) throw ToolError("the dictionary grows beyond 2 GiB");
-    Bytes idx;
-    AppendFixed32LE(&idx, 0);  // first word: not interpreted
-    AppendFixed32LE(&idx, p.last - p.first + 1);
-    AppendFixed32LE(&idx, p.first);
-    AppendFixed32LE(&idx, p.last);
-    AppendFixed32LE(&idx, static_cast<int32_t>(out.size()));
-    std::copy(idx.begin(), idx.end(), out.begin() + static_cast<long>(indexAt + s * kIndexEntrySize));
+    pinyindict::IndexEntry e;  // first word 0: not interpreted
+    e.charCount = p.last - p.first + 1;
+    e.firstCode = p.first;
+    e.lastCode = p.last;
+    e.dataOffset = static_cast<int32_t>(out.size());
+    EncodeIndexEntry(e, out.data() + indexAt + s * kIndexEntrySize);
     out.insert(out.end(), kSectionHeaderSize, 0);  // section header: not interpreted
     size_t i = p.begin;
     for (int32_t code = p.first; code <= p.last; ++code) {
@@ -259,15 +258,15 @@ bool CheckHeader(Dictionary* d, Report* report) {
                       " bytes cannot hold the 12-byte header: the reader sees version 0 and rejects the dictionary");
     return false;
   }
-  const int32_t version = DecodeFixed32LE(d->region.data());
-  d->base = DecodeFixed32LE(d->region.data() + 4);
-  d->count = DecodeFixed32LE(d->region.data() + 8);
+  const int32_t version = DecodeFixed32LE(d->region.data() + kVersionField);
+  d->base = DecodeFixed32LE(d->region.data() + kBaseCodeField);
+  d->count = DecodeFixed32LE(d->region.data() + kSectionCountField);
   if (version != kVersion) {
-    report->Error("pinyin-version", 0,
+    report->Error("pinyin-version", kVersionField,
                   "the version is " + std::to_string(version) + ", not 1: the reader rejects the whole dictionary");
   }
   if (d->count < kMinSections || d->count > kMaxSections) {
-    report->Error("pinyin-section-count", 8,
+    report->Error("pinyin-section-count", kSectionCountField,
                   "the section count is " + std::to_string(d->count) +
                       ", outside 1..9999: the reader rejects the whole dictionary");
   }
@@ -290,11 +289,12 @@ void ReadIndex(Dictionary* d, Report* report) {
       continue;
     }
     ++whole;
-    s.word0 = DecodeFixed32LE(d->region.data() + s.at);
-    s.count = DecodeFixed32LE(d->region.data() + s.at + 4);
-    s.first = DecodeFixed32LE(d->region.data() + s.at + 8);
-    s.last = DecodeFixed32LE(d->region.data() + s.at + 12);
-    s.offset = DecodeFixed32LE(d->region.data() + s.at + 16);
+    const pinyindict::IndexEntry e = DecodeIndexEntry(d->region.data() + s.at);
+    s.word0 = e.word0;
+    s.count = e.charCount;
+    s.first = e.firstCode;
+    s.last = e.lastCode;
+    s.offset = e.dataOffset;
   }
   if (d->indexEnd > d->n) {
     report->Error("pinyin-index-truncated", d->n,
@@ -364,7 +364,7 @@ void ReportOverlaps(const Dictionary& d, Report* report) {
     if (!HasRange(d.Sec(b))) continue;
     for (int32_t a = 0; a < b; ++a) {
       if (!HasRange(d.Sec(a)) || d.Sec(a).last < d.Sec(b).first || d.Sec(b).last < d.Sec(a).first) continue;
-      report->Error("pinyin-overlap", d.Sec(b).at + 8,
+      report->Error("pinyin-overlap", d.Sec(b).at + kFirstCodeField,
                     "the ranges of section " + std::to_string(a) + " (" + Range(d.Sec(a)) + ") and section " +
                         std::to_string(b) + " (" + Range(d.Sec(b)) + ") overlap: for the shared codes only section " +
                         std::to_string(a) + " answers" +
@@ -375,40 +375,45 @@ void ReportOverlaps(const Dictionary& d, Report* report) {
   }
 }
 
-// The index entry's own rules, reported in index order.
+// "section 3's character count": a field of an index entry, as messages name it.
+std::string Field(int32_t section, int32_t field) {
+  return "section " + std::to_string(section) + "'s " + IndexFieldName(field);
+}
+
+// The index entry's own rules, reported in index order, each at the field it concerns.
 void CheckIndexEntry(const Dictionary& d, int32_t i, Report* report) {
   const IndexEntry& s = d.Sec(i);
-  const std::string name = "section " + std::to_string(i);
   const int64_t span = static_cast<int64_t>(s.last) - s.first + 1;
   if (s.first > s.last) {
-    report->Error("pinyin-range-inverted", s.at + 8,
-                  name + ": the first code " + CodeName(s.first) + " lies above the last code " + CodeName(s.last));
+    report->Error("pinyin-range-inverted", s.at + kFirstCodeField,
+                  Field(i, kFirstCodeField) + " " + CodeName(s.first) + " lies above its last code " +
+                      CodeName(s.last));
   } else if (s.count != span) {
-    report->Error("pinyin-char-count", s.at + 4,
-                  name + ": the character count is " + std::to_string(s.count) + ", but its range " + Range(s) +
-                      " holds " + std::to_string(span) + " codes");
+    report->Error("pinyin-char-count", s.at + kCharCountField,
+                  Field(i, kCharCountField) + " is " + std::to_string(s.count) + ", but its first and last codes " +
+                      Range(s) + " span " + std::to_string(span) + " codes");
   }
   if (s.first <= s.last &&
       (static_cast<int64_t>(s.first) - d.base < INT16_MIN || static_cast<int64_t>(s.last) - d.base > INT16_MAX)) {
-    report->Error("pinyin-code-offset-range", s.at + 8,
-                  name + ": the range " + Range(s) + " reaches outside base " + CodeName(d.base) +
-                      " - 32768 .. base + 32767, so its code offsets do not fit int16");
+    report->Error("pinyin-code-offset-range", s.at + kFirstCodeField,
+                  Field(i, kFirstCodeField) + " and last code " + Range(s) + " reach outside base code " +
+                      CodeName(d.base) + " - 32768 .. base code + 32767, so its code offsets do not fit int16");
   }
   if (s.offset < 0) {
-    report->Error("pinyin-data-outside", s.at + 16,
-                  name + ": the data offset " + std::to_string(s.offset) +
+    report->Error("pinyin-data-outside", s.at + kDataOffsetField,
+                  Field(i, kDataOffsetField) + " " + std::to_string(s.offset) +
                       " lies before the start of the region: the section is empty");
     return;
   }
   if (s.offset < d.indexEnd) {
-    report->Error("pinyin-data-in-index", s.at + 16,
-                  name + ": the data offset " + std::to_string(s.offset) +
+    report->Error("pinyin-data-in-index", s.at + kDataOffsetField,
+                  Field(i, kDataOffsetField) + " " + std::to_string(s.offset) +
                       " points into the header or the section index, which end at offset " +
                       std::to_string(d.indexEnd) + " (the reader parses those bytes as its data)");
   }
   if (s.offset > d.n) {
-    report->Error("pinyin-data-outside", s.at + 16,
-                  name + ": the data offset " + std::to_string(s.offset) + " lies behind the end of the region (" +
+    report->Error("pinyin-data-outside", s.at + kDataOffsetField,
+                  Field(i, kDataOffsetField) + " " + std::to_string(s.offset) + " lies behind the end of the region (" +
                       std::to_string(d.n) + ")");
     return;
   }
@@ -418,22 +423,24 @@ void CheckIndexEntry(const Dictionary& d, int32_t i, Report* report) {
                      " byte(s) between the section index and the first section's data, which are never read");
   }
   if (s.length < 0) {
-    report->Error("pinyin-data-order", s.at + 16,
-                  name + ": its data offset " + std::to_string(s.offset) + " lies behind the next section's (" +
-                      std::to_string(d.Sec(i + 1).offset) + "): the data must follow index order back to back, or "
-                      "the derived section length is negative and the section is empty");
+    report->Error("pinyin-data-order", s.at + kDataOffsetField,
+                  Field(i, kDataOffsetField) + " " + std::to_string(s.offset) + " lies behind " +
+                      Field(i + 1, kDataOffsetField) + " " + std::to_string(d.Sec(i + 1).offset) +
+                      ": the data must follow index order back to back, or the derived section length is "
+                      "negative and the section is empty");
     return;
   }
   if (s.length < kSectionHeaderSize) {
     report->Error("pinyin-section-short", s.offset,
-                  name + " is " + std::to_string(s.length) + " byte(s) long: too short for its 6-byte section header");
+                  "section " + std::to_string(i) + " is " + std::to_string(s.length) +
+                      " byte(s) long (to the next data offset): too short for its 6-byte section header");
     return;
   }
   if (s.offset + s.length > d.n) {
-    report->Error("pinyin-data-outside", s.at + 16,
-                  name + ": its data would run to offset " + std::to_string(s.offset + s.length) +
-                      " (where the next section's data begins), past the end of the region (" + std::to_string(d.n) +
-                      ")");
+    report->Error("pinyin-data-outside", s.at + kDataOffsetField,
+                  Field(i, kDataOffsetField) + " " + std::to_string(s.offset) + ": its data would run to offset " +
+                      std::to_string(s.offset + s.length) + " (" + Field(i + 1, kDataOffsetField) +
+                      "), past the end of the region (" + std::to_string(d.n) + ")");
   }
 }
 
@@ -555,8 +562,8 @@ void CheckPinyin(const Bytes& region, Report* report, std::vector<PinyinEntry>* 
     const IndexEntry& s = d.Sec(i);
     if (s.want == 0) continue;
     if (loaded + s.want > d.n) {
-      report->Error("pinyin-data-shared", s.at + 16,
-                    "section " + std::to_string(i) + ": its " + std::to_string(s.want) +
+      report->Error("pinyin-data-shared", s.at + kDataOffsetField,
+                    Field(i, kDataOffsetField) + " " + std::to_string(s.offset) + ": its " + std::to_string(s.want) +
                         " bytes of data would bring the sections loaded before it past the " + std::to_string(d.n) +
                         " bytes of the dictionary (section data that overlap): the reader leaves it empty");
       continue;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "Bundle.h"
+#include "BundleCheck.h"
 #include "PinyinFormat.h"
 #include "TestUtil.h"
 #include "Text.h"
@@ -397,14 +398,28 @@ TEST(Bundles, ManifestBreaches) {
   };
   for (const Case& c : cases) {
     WriteFileAtomic(dir.File("b.manifest"), c.manifest);
-    // CheckBundle prints; what matters here is the count and the codes.
-    testing::internal::CaptureStdout();
-    int warnings = 0;
-    int errors = CheckBundle(dir.File("b.bin"), dir.File("b.manifest"), CheckOptions(), &warnings);
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("[" + c.code + "]"), std::string::npos) << c.code << "\n" << out;
-    EXPECT_GT(errors, 0) << out;
+    const ManifestCheck m = CheckManifest(dir.File("b.bin"), dir.File("b.manifest"), CheckOptions());
+    EXPECT_TRUE(m.report.Has(c.code)) << c.code;
+    EXPECT_GT(m.report.errors, 0) << c.code;
   }
+}
+
+TEST(Bundles, CrossChecksNoteWhatTheRecordsPointAtAndTheTablesLack) {
+  CrossRefs refs;
+  refs.cityRefs = {{1, 3}, {2, 1}};
+  refs.cardRefs = {{{7, 0}, 2}, {{7, 1}, 1}};
+  refs.cardKeys = {{7, 0}};
+  refs.cityCodes = {1};
+  // Without the city and card-type tables there is nothing to hold the records against.
+  EXPECT_TRUE(CrossCheck("b", refs, CheckOptions()).findings.empty());
+  refs.haveCity = refs.haveCardtype = true;
+  const Report r = CrossCheck("b", refs, CheckOptions());
+  ASSERT_EQ(r.findings.size(), 2u);
+  EXPECT_EQ(r.errors + r.warnings, 0);
+  EXPECT_EQ(r.findings[0].code, "haoduan-city-missing");
+  EXPECT_NE(r.findings[0].message.find("city: 2 (1 record)"), std::string::npos) << r.findings[0].message;
+  EXPECT_EQ(r.findings[1].code, "haoduan-cardtype-missing");
+  EXPECT_NE(r.findings[1].message.find("card type: 7/1 (1 records)"), std::string::npos) << r.findings[1].message;
 }
 
 }  // namespace
