@@ -25,7 +25,9 @@ import com.corvane.contact.util.phonenuminfo.Location.Kind;
  *       ignored. Any other character makes the text {@code UNKNOWN}.
  *   <li>"+" or "00" starts a country code. 86 is China: what follows is a
  *       national number without its trunk 0 (a "(0)" written after it is
- *       dropped). Any other country code gives {@code INTERNATIONAL}, not looked up.
+ *       dropped). Any other country code gives {@code INTERNATIONAL}, which
+ *       the natives are not asked about: its region and name come from the
+ *       bundle's region table.
  *   <li>"86" before a full mobile number or a full fixed-line number (area code
  *       without trunk 0, then the local number), a trunk "0" before a mobile
  *       number, and an IP-dial prefix (17951, 12593, 17911, 10193, 17909, 17901)
@@ -426,27 +428,38 @@ public final class NumberLocator {
     /** The digits grouped: the first {@code first}, then {@code second}, then the rest. */
     static String group(String d, int first, int second) {
         StringBuilder b = new StringBuilder(d.length() + 2);
-        appendGrouped(b, d, first, second);
+        appendGrouped(b, d, 0, first, second);
         return b.toString();
     }
 
     private static void appendGrouped(StringBuilder b, CharSequence d, int first, int second) {
-        int n = d.length();
-        if (n <= first) {
-            b.append(d);
-            return;
-        }
-        b.append(d, 0, first).append(' ');
-        if (n <= first + second) {
-            b.append(d, first, n);
-            return;
-        }
-        b.append(d, first, first + second).append(' ').append(d, first + second, n);
+        appendGrouped(b, d, 0, first, second);
     }
 
-    /** A local number: seven digits 3-4, eight 4-4. */
-    static String groupLocal(String local) {
-        return local.length() >= 8 ? group(local, 4, 4) : group(local, 3, 4);
+    /** Appends d from {@code from} on: the first {@code first} digits, a space, {@code second} more, a space, the rest. */
+    private static void appendGrouped(StringBuilder b, CharSequence d, int from, int first, int second) {
+        int n = d.length();
+        if (n - from <= first) {
+            b.append(d, from, n);
+            return;
+        }
+        b.append(d, from, from + first).append(' ');
+        if (n - from <= first + second) {
+            b.append(d, from + first, n);
+            return;
+        }
+        b.append(d, from + first, from + first + second).append(' ').append(d, from + first + second, n);
+    }
+
+    /**
+     * A fixed-line number: its area code of {@code areaLength} digits (0 for
+     * none), a space, the local number, seven digits 3-4, eight 4-4.
+     */
+    static String groupFixedLine(String d, int areaLength) {
+        StringBuilder b = new StringBuilder(d.length() + 3);
+        if (areaLength > 0) b.append(d, 0, areaLength).append(' ');
+        appendGrouped(b, d, areaLength, d.length() - areaLength >= 8 ? 4 : 3, 4);
+        return b.toString();
     }
 
     private static String typing(String typed, Regions regions) {
