@@ -48,9 +48,8 @@ import java.util.zip.CRC32;
  *       {@link #generation()} changes on every successful registration, so
  *       that keys made on other data (sort keys, search keys) can be told apart.
  *   <li><b>No answer without data.</b> Before the first registration and after
- *       {@link #release()}, every kit call that needs the data
- *       ({@code NumberLocator.locate}, {@code PinyinNames.toPinyin},
- *       {@code indexLetter}, {@code sortKey}, {@code searchKey}) throws
+ *       {@link #release()}, every kit call that needs the data (the
+ *       entry points of {@code NumberLocator} and {@code PinyinNames}) throws
  *       {@code IllegalStateException} naming {@code ContactData.register};
  *       when a native library could not be loaded, the exception names the
  *       library and where it was looked for, on every call. The raw classes

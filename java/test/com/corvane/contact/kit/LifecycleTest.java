@@ -72,6 +72,9 @@ class LifecycleTest {
         Map<String, Runnable> calls = new TreeMap<>();
         calls.put("locate", () -> NumberLocator.locate(NUMBER));
         calls.put("locate(null)", () -> NumberLocator.locate(null));
+        calls.put("sameNumber", () -> NumberLocator.sameNumber(NUMBER, "+86 " + NUMBER));
+        calls.put("matchKey", () -> NumberLocator.matchKey(NUMBER));
+        calls.put("formatAsYouType", () -> NumberLocator.formatAsYouType("138"));
         calls.put("toPinyin", () -> PinyinNames.toPinyin(NAME, Style.PLAIN, " "));
         calls.put("indexLetter", () -> PinyinNames.indexLetter("Alice"));
         calls.put("sortKey", () -> PinyinNames.sortKey(NAME));
