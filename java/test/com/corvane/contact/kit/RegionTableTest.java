@@ -85,6 +85,21 @@ class RegionTableTest {
     }
 
     @Test
+    void aBundleWithoutARegionTableGivesInternationalNumbersNoRegion() throws IOException {
+        String manifest = Stream.of(DefaultData.manifestText().split("\n"))
+                .filter(l -> !l.startsWith("region\t") && !l.startsWith("# identity ")).collect(Collectors.joining("\n"));
+        try (FileInputStream in = new FileInputStream(DefaultData.bundle().toFile())) {
+            ContactData.register(in.getFD(), 0, new StringReader(manifest));
+        }
+        Location hk = NumberLocator.locate("+852 2345 6789");
+        assertEquals("INTERNATIONAL +85223456789 || +85223456789 +85223456789",
+                hk.kind() + " " + hk.number() + " " + hk.regionCode() + "|" + hk.place() + "| " + hk.e164() + " " + hk.formatted());
+        assertEquals("+85223456789", NumberLocator.formatAsYouType("+85223456789"));
+        assertEquals("+86 138 0013 8000", NumberLocator.formatAsYouType("+8613800138000"));
+        assertEquals("CN", NumberLocator.locate("13800138000").regionCode());
+    }
+
+    @Test
     void aBundleWithABrokenRegionTableIsRefusedAndTheDataBeforeAnswers() throws IOException {
         DefaultData.register();
         assertEquals("中国香港", NumberLocator.locate("+852 2345 6789").place());

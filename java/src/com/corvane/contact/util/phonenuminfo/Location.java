@@ -128,9 +128,8 @@ public final class Location {
             case MOBILE:
                 return NumberLocator.group(number, 3, 4);
             case FIXED_LINE:
-                if (areaCode.isEmpty()) return NumberLocator.groupLocal(number);
                 if (areaCode.length() == number.length()) return number;
-                return areaCode + ' ' + NumberLocator.groupLocal(number.substring(areaCode.length()));
+                return NumberLocator.groupFixedLine(number, areaCode.length());
             case SERVICE:
                 return NumberLocator.isTollFree(number) ? NumberLocator.group(number, 3, 3) : number;
             case INTERNATIONAL:
