@@ -216,14 +216,13 @@ public final class ContactData {
 
         private static String load() {
             StringBuilder problems = new StringBuilder();
-            for (String name : new String[] {"Dialmark", "Glyphtone"}) {
-                String cls = name.equals("Dialmark") ? "com.corvane.contact.util.phonenuminfo.Dialmark"
-                        : "com.corvane.contact.util.pinyinlib.Glyphtone";
+            // A class literal does not initialise the class; forName does, loading its library (named as the class).
+            for (Class<?> natives : new Class<?>[] {Dialmark.class, Glyphtone.class}) {
                 try {
-                    Class.forName(cls, true, ContactData.class.getClassLoader());
+                    Class.forName(natives.getName(), true, natives.getClassLoader());
                 } catch (LinkageError | ClassNotFoundException e) {
                     if (problems.length() > 0) problems.append("; ");
-                    problems.append("the native library ").append(System.mapLibraryName(name))
+                    problems.append("the native library ").append(System.mapLibraryName(natives.getSimpleName()))
                             .append(" could not be loaded (looked for in java.library.path=")
                             .append(System.getProperty("java.library.path")).append("): ").append(e);
                 }

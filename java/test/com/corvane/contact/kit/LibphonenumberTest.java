@@ -47,7 +47,7 @@ class LibphonenumberTest extends RegisteredData {
     }
 
     @Test
-    void validNumbersHaveLibphonenumbersE164FormNationalFormatAndRegion() {
+    void validNumbersHaveLibphonenumbersE164FormNationalFormatAndRegionAndMatchIt() {
         List<String> wrong = new ArrayList<>();
         int chinese = 0;
         int international = 0;
@@ -74,6 +74,10 @@ class LibphonenumberTest extends RegisteredData {
                     bad.add("formatted \"" + l.formatted() + "\"");
                 }
                 if (l.kind() != Kind.INTERNATIONAL || l.place().isEmpty()) bad.add(l.toString());
+            }
+            // The number as written and its E.164 form are one number, under one index key.
+            if (!NumberLocator.sameNumber(row[0], e164) || !NumberLocator.matchKey(row[0]).equals(NumberLocator.matchKey(e164))) {
+                bad.add("not the same number as " + e164);
             }
             if (!bad.isEmpty()) wrong.add(String.join("\t", row) + " => " + bad);
         }

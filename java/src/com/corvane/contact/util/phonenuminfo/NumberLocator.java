@@ -25,7 +25,9 @@ import com.corvane.contact.util.phonenuminfo.Location.Kind;
  *       ignored. Any other character makes the text {@code UNKNOWN}.
  *   <li>"+" or "00" starts a country code. 86 is China: what follows is a
  *       national number without its trunk 0 (a "(0)" written after it is
- *       dropped). Any other country code gives {@code INTERNATIONAL}, not looked up.
+ *       dropped). Any other country code gives {@code INTERNATIONAL}, which
+ *       the natives are not asked about: its region and name come from the
+ *       bundle's region table.
  *   <li>"86" before a full mobile number or a full fixed-line number (area code
  *       without trunk 0, then the local number), a trunk "0" before a mobile
  *       number, and an IP-dial prefix (17951, 12593, 17911, 10193, 17909, 17901)
