@@ -272,6 +272,14 @@ TEST_F(PinyinManagerTest, MalformedSectionsParseOnlyWhatIsThere) {
   EXPECT_LE(Sections()[0].mLoadedCount, 2);
   mgr_->Release();
 
+  // A region length far beyond the stream's end: the last section's read,
+  // and what it allocates, stop at the end of the stream.
+  const ByteString small = Dictionary(0xA000, {{0xA000, 0xA000, {{"z"}}}});
+  Load(small, INT32_MAX);
+  EXPECT_EQ(Get(0xA000), (Readings{"z"}));
+  EXPECT_LE(PinyinManagerView::LoadedBytes(*mgr_), static_cast<int64_t>(small.size()) + 5);
+  mgr_->Release();
+
   // Data offsets that go backwards (a negative length), or far beyond the
   // stream, or overflow when added to the region offset.
   ByteString header = Le32(1) + Le32(0xA000) + Le32(3);

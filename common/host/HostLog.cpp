@@ -1,16 +1,22 @@
 // Host stand-in for the Android log: one line per call on standard error,
 // "<letter>/<tag>: <message>", written with a single write() so that lines
-// from one process never interleave or wait in a buffer.
+// from one process never interleave or wait in a buffer; or handed to the
+// sink of HostLogSink.h.
 #include <android/log.h>
+
+#include "HostLogSink.h"
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 namespace {
+
+std::atomic<HostLogSink> gSink{nullptr};
 
 char PriorityLetter(int prio) {
   switch (prio) {
@@ -25,6 +31,8 @@ char PriorityLetter(int prio) {
 }
 
 }  // namespace
+
+void SetHostLogSink(HostLogSink sink) { gSink.store(sink); }
 
 extern "C" int __android_log_print(int prio, const char* tag, const char* fmt, ...) {
   char line[1024];
@@ -42,6 +50,10 @@ extern "C" int __android_log_print(int prio, const char* tag, const char* fmt, .
   // Long messages are cut, as logcat cuts them; the line end always stays.
   if (used > sizeof(line) - 2) used = sizeof(line) - 2;
   line[used++] = '\n';
+  if (HostLogSink sink = gSink.load()) {
+    sink(line, used);
+    return static_cast<int>(used);
+  }
   size_t done = 0;
   while (done < used) {
     ssize_t n = write(STDERR_FILENO, line + done, used - done);

@@ -10,6 +10,8 @@
 #   stack
 # - stack protector and _FORTIFY_SOURCE: the checked libc entry points are used
 # - every LOAD segment aligned to 16 KiB or a multiple of it
+# - no code of the read-only views for tests (the *View.h headers of the
+#   source tree: RegistryView, PinyinManagerView), not even as local symbols
 # It reads any ELF machine and byte order, so it checks cross and NDK builds
 # too; what is specific to a target (class, byte order, loading) is the
 # caller's.
@@ -17,6 +19,9 @@ set -uo pipefail
 readelf=${READELF:-readelf}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 failures=0
+# The read-only views that tests and fuzz checks use: never in a shipped library.
+mapfile -t views < <(find "$root"/common "$root"/numlocation "$root"/pinyin -name '*View.h' -exec basename {} .h \; 2>/dev/null |
+  sort)
 
 fail() {
   echo "FAIL $lib: $*"
@@ -87,6 +92,14 @@ check() {
   grep -qx '__stack_chk_fail' <<<"$imports" || fail "no stack protector (__stack_chk_fail not used)"
   grep -E '^__[a-z0-9_]+_chk$' <<<"$imports" | grep -vqx '__stack_chk_fail' ||
     fail "no _FORTIFY_SOURCE checked functions used"
+
+  # Test-only code: symbols named after a view header, in any case
+  # (namespace registryview, class PinyinManagerView), local ones included.
+  local view leaked
+  for view in "${views[@]}"; do
+    leaked=$("$readelf" -sW "$lib" | awk '{print $8}' | grep -i -- "$view" | head -3 | paste -sd' ')
+    [ -z "$leaked" ] || fail "test-only code of $view.h shipped: $leaked"
+  done
 
   local type offset vaddr rest align
   while read -r type offset vaddr rest; do

@@ -29,6 +29,11 @@ mapfile -t exports < <(bash "$checker" --exports libGlyphtone.so)
   echo "API void ${exports[$last]}() {}"
   echo '#endif'
   echo 'int HelperOutsideTheMap(int v) { return v + 1; }'
+  # Test-only code that a shipped library must not hold.
+  echo '#ifdef TEST_VIEW'
+  echo 'namespace registryview { int SingleTable(int kind) { return kind + 2; } }'
+  echo 'int (*keep)(int) = registryview::SingleTable;'
+  echo '#endif'
   # The note the NDK puts in Android binaries: owner "Android", type 1.
   echo '#ifdef ANDROID_NOTE'
   echo 'asm(".pushsection .note.android.ident,\"a\",%note\n.balign 4\n.long 8, 4, 1\n"'
@@ -86,6 +91,7 @@ expect rpath "RPATH/RUNPATH set" -Wl,-rpath,/opt/lib
 expect log-off-android "liblog.so needed=1 on an Android build=0" -Wl,--no-as-needed -L"$work" -llog
 expect android-with-log "" -DANDROID_NOTE -Wl,--no-as-needed -L"$work" -llog
 expect android-without-log "liblog.so needed=0 on an Android build=1" -DANDROID_NOTE
+expect test-view "test-only code of RegistryView.h shipped" -DTEST_VIEW
 
 # Not a library at all.
 mkdir -p "$work/not-elf" && echo 'not a library' >"$work/not-elf/libGlyphtone.so"

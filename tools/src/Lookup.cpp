@@ -11,6 +11,7 @@
 #include "Files.h"
 #include "GlyphtoneAnswers.h"
 #include "Hangul.h"
+#include "HostLogSink.h"
 #include "Registry.h"
 #include "Scoped.h"
 #include "Text.h"
@@ -19,26 +20,23 @@ namespace cd {
 
 namespace {
 
-// Standard error pointed at /dev/null for the lifetime of the object (the
-// host log of the libraries writes there), unless `keep`.
-class QuietStderr {
+void DropLine(const char*, size_t) {}
+
+// The libraries' log lines dropped for the lifetime of the object (the host
+// log's sink), unless `keep`; standard error itself stays the tool's.
+class QuietLog {
  public:
-  explicit QuietStderr(bool keep) {
-    if (keep) return;
-    std::fflush(stderr);
-    saved_ = dup(STDERR_FILENO);
-    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    if (null >= 0) close(null);
+  explicit QuietLog(bool keep) : active_(!keep) {
+    if (active_) SetHostLogSink(DropLine);
   }
-  ~QuietStderr() {
-    if (saved_ < 0) return;
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
+  ~QuietLog() {
+    if (active_) SetHostLogSink(nullptr);
   }
+  QuietLog(const QuietLog&) = delete;
+  QuietLog& operator=(const QuietLog&) = delete;
 
  private:
-  int saved_ = -1;
+  bool active_;
 };
 
 int OpenForLibrary(const std::string& path) {
@@ -226,7 +224,7 @@ PinyinTable::PinyinTable(const TableRef& dict, bool log) : log_(log) {
     close(fd);
     throw ToolError(dict.path + ": cannot open a stream");
   }
-  QuietStderr quiet(log_);
+  QuietLog quiet(log_);
   if (Chinese2PinyinManager::sInstance != nullptr) Chinese2PinyinManager::sInstance->Release();
   Chinese2PinyinManager* manager = Chinese2PinyinManager::Instance(
       stream.get(), Int32Region(dict.path, dict.offset, "offset"), Int32Region(dict.path, length, "length"));
@@ -236,7 +234,7 @@ PinyinTable::PinyinTable(const TableRef& dict, bool log) : log_(log) {
 }
 
 PinyinTable::~PinyinTable() {
-  QuietStderr quiet(log_);
+  QuietLog quiet(log_);
   if (Chinese2PinyinManager::sInstance != nullptr) Chinese2PinyinManager::sInstance->Release();
 }
 
@@ -244,7 +242,7 @@ std::string PinyinTable::Lookup(int32_t code) const {
   char head[64];
   std::snprintf(head, sizeof(head), "GetPinyinStr(0x%04X) ", static_cast<unsigned>(code));
   std::string line = head + Shown(code) + " = [";
-  QuietStderr quiet(log_);
+  QuietLog quiet(log_);
   Chinese2PinyinManager* manager = Chinese2PinyinManager::sInstance;
   const PinyinNode* node = manager != nullptr ? manager->GetPinyin(code) : nullptr;
   if (manager == nullptr) {

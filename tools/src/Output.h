@@ -55,8 +55,8 @@ struct OutputFile {
 // targets thus replace them one after the other, each set whole.
 void ReplaceFiles(const std::vector<OutputFile>& files);
 
-// CRC-32 (the polynomial of zlib and java.util.zip.CRC32), continued from
-// `crc` (0 to start).
+// zlib's CRC-32 (as java.util.zip.CRC32 computes it), continued from `crc`
+// (0 to start).
 uint32_t Crc32(const void* data, size_t size, uint32_t crc = 0);
 // The size and CRC-32 of a whole file, read in pieces.
 void FileCrc32(const std::string& path, int64_t* size, uint32_t* crc);

@@ -113,6 +113,10 @@ expect_grep "pinyin 中" 'GetPinyinStr(0x4E2D) 中 = ["zhōng", "zhòng"]' "$wor
 expect_grep "pinyin 得" 'GetPinyinStr(0x5F97) 得 = ["dé", "de", "děi"]' "$work/last.out"
 expect_grep "behind a section's range" 'GetPinyinStr(0x3402) 㐂 = ["error"]' "$work/last.out"
 expect_grep "not in the dictionary" 'GetPinyinStr(0x0078) x = ["error"]' "$work/last.out"
+if [ -s "$work/last.err" ]; then fail "the library's log shown without --log: $(head -2 "$work/last.err")"; else
+  pass "the library's log kept out of standard error"; fi
+expect_status 0 "pinyin --log" "$tool" pinyin --log --dict "$work/dict.pinyin" 中
+expect_grep "the library's log on standard error" "I/Glyphtone_Native: Init in" "$work/last.err"
 printf 'U+3400\ta\nU+3403\tb\n' >"$work/gap.tsv"
 "$tool" build pinyin "$work/gap.tsv" -o "$work/gap.pinyin"
 expect_status 0 "pinyin with a gap" "$tool" pinyin --dict "$work/gap.pinyin" U+3401 U+3403
