@@ -17,10 +17,10 @@ set(CONTACT_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/contactdata)
 install(TARGETS Dialmark Glyphtone EXPORT ContactNativeTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(EXPORT ContactNativeTargets NAMESPACE ContactNative:: DESTINATION ${CONTACT_INSTALL_CMAKEDIR})
-if(TARGET contact_kit_jar)
+if(TARGET contactnative_kit_jar)
   install(FILES ${CMAKE_BINARY_DIR}/contactkit.jar DESTINATION ${CONTACT_INSTALL_JARDIR})
 endif()
-if(TARGET contact_default_data)
+if(TARGET contactnative_default_data)
   install(FILES ${CONTACT_DEFAULT_BUNDLE} ${CONTACT_DEFAULT_MANIFEST} DESTINATION ${CONTACT_INSTALL_DATADIR})
 endif()
 

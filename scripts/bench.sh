@@ -66,7 +66,7 @@ java "${contact_jvm_utf8[@]}" -Djava.library.path="$build:$build/bench" -cp "$bu
 : >"$work/kit.tsv"
 if [ -n "$bundle" ]; then
   echo "bench: Java kit"
-  cmake --build "$build" --target contact_kit_jar >/dev/null
+  cmake --build "$build" --target contactnative_kit_jar >/dev/null
   mkdir -p "$build/kitbench"
   javac -Xlint:all -Werror -encoding UTF-8 -cp "$build/contactkit.jar" -d "$build/kitbench" bench/java/KitBench.java
   java "${contact_jvm_utf8[@]}" -Djava.library.path="$build" -cp "$build/contactkit.jar:$build/kitbench" KitBench "$bundle" "$seconds" \

@@ -26,8 +26,8 @@ quietly() {  # quietly CMD...: its output only when it fails
 }
 echo "--- building the libraries, contactkit.jar and the data tool in $build/"
 quietly cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-# The default data (contact_default_data) is built from the committed sources by the data tool.
-quietly cmake --build "$build" --target Dialmark Glyphtone contact_kit_jar contactdata contact_default_data
+# The default data (contactnative_default_data) is built from the committed sources by the data tool.
+quietly cmake --build "$build" --target Dialmark Glyphtone contactnative_kit_jar contactdata contactnative_default_data
 [ -f "$build/contactkit.jar" ] || { echo "demo: $build/contactkit.jar was not built (no jar tool?)" >&2; exit 1; }
 
 # The default data, checked whole.

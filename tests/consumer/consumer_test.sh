@@ -45,7 +45,7 @@ expect_status 0 "installed: the probe runs on the installed libraries" \
 app_build subdirectory "-DCONTACT_SOURCE_DIR=$src"
 # Object files by target: the probe's and those of the libraries and their static parts only.
 (cd "$work/subdirectory" && find . -name '*.o' | sed -E 's|.*CMakeFiles/([^/]+)\.dir/.*|\1|' | sort -u) >"$work/objects.txt"
-if grep -v -x -E 'consumer_probe|Dialmark|Glyphtone|contact_(common|jni|hostlog|dialmark_core|glyphtone_core)' \
+if grep -v -x -E 'consumer_probe|Dialmark|Glyphtone|contactnative_(common|jni|hostlog|dialmark_core|glyphtone_core)' \
     "$work/objects.txt" >"$work/extra.txt"; then
   fail "subdirectory: targets built besides the libraries"; sed 's/^/  | /' "$work/extra.txt"
 else pass "subdirectory: only the libraries and their parts built ($(tr '\n' ' ' <"$work/objects.txt"))"; fi
