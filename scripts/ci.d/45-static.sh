@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Static analysis of the library code (common/, numlocation/, pinyin/):
-# clang-tidy with the committed .clang-tidy, then cppcheck; any finding, and
-# any way of the analysis not running, fails. CLANG_TIDY names another
-# clang-tidy. Under a minute.
+# Static analysis: clang-tidy of the library code (common/, numlocation/,
+# pinyin/) with the committed .clang-tidy, and of the data tool, its
+# importers and their tests (tools/) with tools/.clang-tidy (the bugprone and
+# cert groups); then cppcheck of the library code. Any finding, and any way
+# of the analysis not running, fails. CLANG_TIDY names another clang-tidy.
+# A minute or two.
 set -euo pipefail
 . scripts/env.sh
 out=build-tidy
-CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DCONTACT_NATIVE_ONLY=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
-mapfile -t sources < <(find common numlocation pinyin -name '*.cpp' | sort)
+# The whole tree configured (the tool's tests need GoogleTest), so that the
+# compile database holds tools/ too; nothing is built.
+CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+  -DCONTACT_NATIVE_ONLY=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+# Each file is held to the .clang-tidy nearest to it: tools/ has its own.
+mapfile -t sources < <(find common numlocation pinyin tools -name '*.cpp' | sort)
 tidy=${CLANG_TIDY:-clang-tidy}
 logs=$out/tidy
 rm -rf "$logs" && mkdir -p "$logs"

@@ -45,7 +45,8 @@ using i18n::phonenumbers::PhoneNumber;
 using i18n::phonenumbers::PhoneNumberOfflineGeocoder;
 using i18n::phonenumbers::PhoneNumberUtil;
 
-const CommandSpec kCommand = {
+CommandSpec Command() {
+  return {
     "contactdata-import-phone",
     {"-o DIR --carriers FILE [OPTIONS]", "carriers FILE.bson"},
     "Asks libphonenumber's offline geocoder for the Simplified Chinese location\n"
@@ -72,6 +73,7 @@ const CommandSpec kCommand = {
      {{"--prefixes"}, "FIRST-LAST", "the 3-digit prefixes asked for (default 130-199)"},
      {{"--segments"}, "FIRST-LAST", "the segments asked for under each prefix (default 0000-9999)"},
      {{"--area-codes"}, "all|none|CODE,CODE...", "the area codes asked for (default all)"}}};
+}
 
 struct Range {
   int first, last;
@@ -415,7 +417,7 @@ int Run(const ParsedArgs& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunMain(kCommand.name, [&]() {
+  return RunMain(Command().name, [&]() {
     if (argc == 3 && std::strcmp(argv[1], "carriers") == 0) {
       std::map<std::string, std::string> sorted;
       for (const auto& [prefix, name] : ReadBsonStrings(argv[2])) sorted[prefix] = name;
@@ -423,11 +425,11 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (argc < 2) {
-      std::fputs(HelpText(kCommand).c_str(), stderr);
+      std::fputs(HelpText(Command()).c_str(), stderr);
       return 2;
     }
     ParsedArgs a;
-    if (!ParseOrHelp(kCommand, argc, argv, 1, &a)) return 0;
+    if (!ParseOrHelp(Command(), argc, argv, 1, &a)) return 0;
     return Run(a);
   });
 }

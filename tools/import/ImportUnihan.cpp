@@ -14,6 +14,11 @@
 // where that order puts a rare reading first, and adds characters Unihan
 // does not cover (〇 U+3007); each row names the character, so a row whose
 // code and character disagree is refused.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -30,11 +35,15 @@
 #include "Text.h"
 #include "Tsv.h"
 
+// The environment, for posix_spawnp; unistd.h declares it only with _GNU_SOURCE.
+extern char** environ;  // NOLINT(readability-redundant-declaration)
+
 namespace {
 
 using namespace cd;
 
-const CommandSpec kCommand = {
+CommandSpec Command() {
+  return {
     "contactdata-import-unihan",
     {"[-o pinyin.tsv] [--first-readings FILE] Unihan_Readings.txt[.bz2]|-"},
     "Writes the pinyin source of every BMP character that has a reading in\n"
@@ -47,6 +56,7 @@ const CommandSpec kCommand = {
      {{"--first-readings"}, "FILE",
       "U+XXXX<TAB>character<TAB>reading<TAB>comment...: the reading goes first (added when Unihan lacks it, the "
       "character too)"}}};
+}
 
 struct Char {
   std::vector<std::string> mandarin, tghz, xhc, hypy, smszd;
@@ -121,6 +131,40 @@ std::vector<std::string> Merge(const Char& c) {
   return result;
 }
 
+// `bzip2 -dc -- path`'s output, run without a shell, so that no character
+// of the path means anything but itself.
+std::string Decompressed(const std::string& path) {
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) throw ToolError(path + ": cannot make a pipe: " + std::strerror(errno));
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  std::string name = "bzip2", flags = "-dc", end = "--", file = path;
+  char* argv[] = {&name[0], &flags[0], &end[0], &file[0], nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, "bzip2", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (spawned != 0) {
+    close(out[0]);
+    throw ToolError(path + ": cannot run bzip2: " + std::strerror(spawned));
+  }
+  std::string s;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = read(out[0], buf, sizeof(buf));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    s.append(buf, static_cast<size_t>(n));
+  }
+  close(out[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw ToolError(path + ": bzip2 -dc failed");
+  return s;
+}
+
 std::string ReadInput(const std::string& path) {
   if (path == "-") {
     std::string s;
@@ -131,17 +175,7 @@ std::string ReadInput(const std::string& path) {
   }
   if (path.size() > 4 && path.compare(path.size() - 4, 4, ".bz2") == 0) {
     NoteInput(path);
-    std::string quoted = "'";
-    for (char ch : path) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    quoted += "'";
-    FILE* p = popen(("bzip2 -dc -- " + quoted).c_str(), "r");
-    if (p == nullptr) throw ToolError(path + ": cannot run bzip2: " + std::strerror(errno));
-    std::string s;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof(buf), p)) > 0) s.append(buf, n);
-    if (pclose(p) != 0) throw ToolError(path + ": bzip2 -dc failed");
-    return s;
+    return Decompressed(path);
   }
   return ReadWholeFile(path);
 }
@@ -230,9 +264,9 @@ std::string Convert(const std::string& path, const std::string& content,
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunMain(kCommand.name, [&]() {
+  return RunMain(Command().name, [&]() {
     ParsedArgs a;
-    if (!ParseOrHelp(kCommand, argc, argv, 1, &a)) return 0;
+    if (!ParseOrHelp(Command(), argc, argv, 1, &a)) return 0;
     if (a.operands.size() != 1) throw UsageError("one input is needed (--help tells the usage)");
     const std::string input = a.operands[0];
     const std::string output = a.Get("-o");

@@ -25,7 +25,8 @@ namespace {
 
 using namespace cd;
 
-const CommandSpec kCommand = {
+CommandSpec Command() {
+  return {
     "contactdata-short-texts",
     {"SOURCE_DIR -o OUT_DIR"},
     "Copies a source tree (docs/data-tool.md), writing the texts of area.tsv\n"
@@ -34,9 +35,10 @@ const CommandSpec kCommand = {
     "keeps its 盟 (内蒙古自治区兴安盟 -> 内蒙古 兴安盟). The other\n"
     "files are copied as they are.\n",
     {{{"-o", "--output"}, "OUT_DIR", "the copy, replaced as a whole"}}};
+}
 
 // Province-level names and their short names.
-const std::pair<const char*, const char*> kProvinces[] = {
+constexpr std::pair<const char*, const char*> kProvinces[] = {
     {"北京市", "北京"},           {"天津市", "天津"},         {"上海市", "上海"},
     {"重庆市", "重庆"},           {"河北省", "河北"},         {"山西省", "山西"},
     {"辽宁省", "辽宁"},           {"吉林省", "吉林"},         {"黑龙江省", "黑龙江"},
@@ -138,9 +140,9 @@ int Run(const std::string& src, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunMain(kCommand.name, [&]() {
+  return RunMain(Command().name, [&]() {
     ParsedArgs a;
-    if (!ParseOrHelp(kCommand, argc, argv, 1, &a)) return 0;
+    if (!ParseOrHelp(Command(), argc, argv, 1, &a)) return 0;
     if (a.operands.size() != 1 || !a.Has("-o")) throw UsageError("SOURCE_DIR and -o OUT_DIR are needed (--help)");
     return Run(a.operands[0], a.Get("-o"));
   });

@@ -119,6 +119,14 @@ bool AllDigits(const std::string& text) {
 
 bool IsMobileNumber(const std::string& text) { return text.size() >= 7 && text[0] == '1' && AllDigits(text); }
 
+int32_t MobileKey(const std::string& number) {
+  int32_t key = 0;
+  for (size_t i = 0; i < 3 && i < number.size() && number[i] >= '0' && number[i] <= '9'; ++i) {
+    key = key * 10 + (number[i] - '0');
+  }
+  return key;
+}
+
 namespace {
 // The 11-digit ranges allocated to public mobile service: the list of the
 // kit's MobileRanges (its reference and date there), kept the same.
@@ -194,7 +202,7 @@ NumberTables::NumberTables(const std::vector<TableRef>& tables) {
 NumberTables::~NumberTables() { Release(); }
 
 std::string NumberTables::Lookup(const std::string& number) const {
-  if (IsMobileNumber(number)) return LookupMobile(number, std::atoi(number.substr(0, 3).c_str()));
+  if (IsMobileNumber(number)) return LookupMobile(number, MobileKey(number));
   return LookupArea(number);
 }
 

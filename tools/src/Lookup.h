@@ -30,6 +30,8 @@ std::string QuoteJavaText(const char* text);
 // ASCII digits, the first of them 1. Its haoduan key is its first three
 // digits.
 bool IsMobileNumber(const std::string& text);
+// The haoduan key of such a number: the value of its first three digits.
+int32_t MobileKey(const std::string& number);
 
 // The numbers lookup takes as they stand, the same way the Java kit's
 // NumberLocator reads them: a mobile number is 11 ASCII digits in a range

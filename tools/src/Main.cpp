@@ -75,11 +75,12 @@ std::string MainHelp() {
 }
 
 // Options that more than one subcommand takes.
-const OptionSpec kManifestOption = {{"--manifest"}, "MANIFEST",
-                                    "the bundle's manifest (default: BUNDLE with the extension .manifest)"};
-const OptionSpec kKindOption = {{"--kind"}, "KIND", "the kind of table FILE holds (default: from its extension)"};
-const OptionSpec kOffsetOption = {{"--offset"}, "N", "where the table starts in FILE (default 0)"};
-const OptionSpec kLengthOption = {{"--length"}, "N", "its length in bytes (default: to the end of FILE)"};
+OptionSpec ManifestOption() {
+  return {{"--manifest"}, "MANIFEST", "the bundle's manifest (default: BUNDLE with the extension .manifest)"};
+}
+OptionSpec KindOption() { return {{"--kind"}, "KIND", "the kind of table FILE holds (default: from its extension)"}; }
+OptionSpec OffsetOption() { return {{"--offset"}, "N", "where the table starts in FILE (default 0)"}; }
+OptionSpec LengthOption() { return {{"--length"}, "N", "its length in bytes (default: to the end of FILE)"}; }
 
 std::vector<OptionSpec> LayoutOptions() {
   const PinyinLayout layout;
@@ -147,7 +148,7 @@ CommandSpec BundleCommand() {
                          ". A second table of the " + KindNames(", ", " or ", IsSingle) + " kind, or a second " +
                          KindNames(", ", " or ", IsKeyed) + " table under one key, is refused."),
                 {{{"-o", "--output"}, "BUNDLE", "the bundle written"},
-                 kManifestOption,
+                 ManifestOption(),
                  {{"--sources"}, "DIR", "the source tree to build the tables from"}}};
   for (const OptionSpec& o : LayoutOptions()) c.options.push_back(o);
   return c;
@@ -167,7 +168,7 @@ CommandSpec CheckCommand() {
                       "and the haoduan records against the city and card-type tables); otherwise\n"
                       "the kind comes from the extension (") +
               extensions + ").\nExit status 1 when any error (with --strict: any warning) was found.\n" + kNumbers,
-          {kKindOption, kOffsetOption, kLengthOption, kManifestOption,
+          {KindOption(), OffsetOption(), LengthOption(), ManifestOption(),
            {{"--all"}, "", "every finding, as it is found (default: the first 100 of each severity per table)"},
            {{"--quiet"}, "", "the summary lines only"},
            {{"--strict"}, "", "warnings fail too"}}};
@@ -185,7 +186,7 @@ CommandSpec DumpCommand() {
                    "out. A table that breaks its rules is dumped as the reader sees it, with a warning. Files "
                    "already in DIR that the bundle does not hold are left as they are.") +
               kNumbers,
-          {kKindOption, kOffsetOption, kLengthOption, kManifestOption,
+          {KindOption(), OffsetOption(), LengthOption(), ManifestOption(),
            {{"-o", "--output"}, "OUT", "the source written (a bundle: the folder of its source tree)"}}};
 }
 
@@ -208,7 +209,7 @@ CommandSpec LookupCommand() {
           "NumberLocator reads numbers as people write them. Not found is the empty\n"
           "string, as in Java.\n",
           {{{"--bundle"}, "BUNDLE", "(default: " + DefaultBundle() + ") the tables of this bundle"},
-           kManifestOption,
+           ManifestOption(),
            {{"--area"}, "FILE", "the area table"},
            {{"--cardtype"}, "FILE", "the card-type table"},
            {{"--city"}, "FILE", "the city table"},
@@ -229,10 +230,10 @@ CommandSpec PinyinCommand() {
           "syllable gives its initial consonant, as Glyphtone.GetHanyul does:\n"
           "  GetHanyul(0xD55C) 한 = 0x314E ㅎ\n",
           {{{"--bundle"}, "BUNDLE", "(default: " + DefaultBundle() + ") the pinyin table of this bundle"},
-           kManifestOption,
+           ManifestOption(),
            {{"--dict"}, "FILE", "a dictionary file instead"},
-           kOffsetOption,
-           kLengthOption,
+           OffsetOption(),
+           LengthOption(),
            {{"--log"}, "", "the library's log lines on standard error"}}};
 }
 
@@ -264,7 +265,7 @@ PinyinLayout LayoutArgs(const ParsedArgs& a) {
   PinyinLayout layout;
   layout.maxGap = static_cast<int>(OptionNumber(a, "--max-gap", layout.maxGap, 0, 65535));
   layout.maxSectionBytes =
-      static_cast<int>(OptionNumber(a, "--max-section-bytes", layout.maxSectionBytes, 64, 64 * 1024 * 1024));
+      static_cast<int>(OptionNumber(a, "--max-section-bytes", layout.maxSectionBytes, 64, int64_t{64} * 1024 * 1024));
   return layout;
 }
 
@@ -482,7 +483,7 @@ int CmdLookup(int argc, char** argv) {
     std::string line;
     if (a.Has("--mobile")) {
       int32_t key = static_cast<int32_t>(OptionNumber(a, "--mobile", 0, INT32_MIN, INT32_MAX));
-      if (key != std::atoi(number.substr(0, 3).c_str())) {
+      if (key != MobileKey(number)) {
         std::fprintf(stderr, "contactdata lookup: warning: table %d is not the table of %s (its first three digits)\n",
                      key, number.c_str());
       }

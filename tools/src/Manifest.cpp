@@ -17,8 +17,8 @@ namespace {
 
 const char kHeader[] = "# contactdata manifest 1\n";
 const char kColumns[] = "# kind<TAB>key<TAB>offset<TAB>length: each table's region, from the start of the bundle\n";
-const std::string kIdentity = "# identity ";
-const std::string kOldIdentity = "# bundle ";
+const char kIdentity[] = "# identity ";
+const char kOldIdentity[] = "# bundle ";
 
 std::string Hex8(uint32_t v) {
   char buf[16];
@@ -64,7 +64,7 @@ struct Reader {
   void Identity(int number, const std::string& line, bool old) {
     const std::string form = old ? "# bundle size=N crc32=XXXXXXXX" : "# identity size=N crc32=XXXXXXXX tables=XXXXXXXX";
     std::vector<std::string> f;
-    const std::string rest = line.substr((old ? kOldIdentity : kIdentity).size());
+    const std::string rest = line.substr(old ? sizeof(kOldIdentity) - 1 : sizeof(kIdentity) - 1);
     for (size_t pos = 0;;) {
       const size_t space = rest.find(' ', pos);
       f.push_back(rest.substr(pos, space == std::string::npos ? std::string::npos : space - pos));

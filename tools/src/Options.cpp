@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -155,7 +156,14 @@ bool ParseOrHelp(const CommandSpec& command, int argc, char** argv, int start, P
 int RunMain(const std::string& prefix, const std::function<int()>& body) {
   RunInputs run;
   try {
-    return body();
+    const int status = body();
+    // What went to standard output (a dump, check's report) must have arrived
+    // whole: a full disk or a closed pipe is a failure, not exit 0.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+      std::fprintf(stderr, "%s: cannot write standard output: %s\n", prefix.c_str(), std::strerror(errno));
+      return 3;
+    }
+    return status;
   } catch (const UsageError& e) {
     std::fprintf(stderr, "%s: %s\n", prefix.c_str(), e.what());
     return 2;

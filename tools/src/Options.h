@@ -70,7 +70,7 @@ bool ParseOrHelp(const CommandSpec& command, int argc, char** argv, int start, P
 
 // Runs a main's body as one run (RunInputs: no output replaces an input): a
 // UsageError gives exit status 2, any other exception 3, each printed as
-// "PREFIX: message".
+// "PREFIX: message"; so does standard output that could not be written.
 int RunMain(const std::string& prefix, const std::function<int()>& body);
 
 }  // namespace cd

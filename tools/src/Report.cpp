@@ -34,7 +34,7 @@ void Report::Add(Severity severity, const std::string& code, int64_t offset, con
 
 void PrintFinding(const std::string& label, int64_t regionOffset, const Finding& f) {
   if (f.offset >= 0) {
-    long long abs = static_cast<long long>(regionOffset + f.offset);
+    const long long abs = static_cast<long long>(regionOffset) + f.offset;
     std::printf("%s: offset %lld (0x%llx): %s [%s]: %s\n", label.c_str(), abs, abs, SeverityName(f.severity),
                 f.code.c_str(), f.message.c_str());
   } else {

@@ -199,9 +199,14 @@ TEST(PinyinDictionary, SectionsStayWithinTheByteLimit) {
   Bytes d = EncodePinyin(entries, layout);
   const int32_t count = DecodeFixed32LE(d.data() + 8);
   EXPECT_GT(count, 30);
+  auto dataOffset = [&d](int32_t i) -> int64_t {
+    return pinyindict::DecodeIndexEntry(d.data() + pinyindict::kHeaderSize +
+                                        static_cast<size_t>(i) * pinyindict::kIndexEntrySize)
+        .dataOffset;
+  };
   for (int32_t i = 0; i < count; ++i) {
-    int64_t start = DecodeFixed32LE(d.data() + 12 + 20 * i + 16);
-    int64_t end = i + 1 < count ? DecodeFixed32LE(d.data() + 12 + 20 * (i + 1) + 16) : static_cast<int64_t>(d.size());
+    int64_t start = dataOffset(i);
+    int64_t end = i + 1 < count ? dataOffset(i + 1) : static_cast<int64_t>(d.size());
     EXPECT_LE(end - start, 1000) << "section " << i;
   }
   Report r;

@@ -7,12 +7,14 @@
 namespace cd {
 namespace {
 
-const CommandSpec kCommand = {"tool",
-                              {"[OPTIONS] FILE..."},
-                              "",
-                              {{{"-o", "--output"}, "OUT", "the output"},
-                               {{"--haoduan"}, "KEY=FILE", "a table", true},
-                               {{"--all"}, "", "everything"}}};
+CommandSpec Command() {
+  return {"tool",
+          {"[OPTIONS] FILE..."},
+          "",
+          {{{"-o", "--output"}, "OUT", "the output"},
+           {{"--haoduan"}, "KEY=FILE", "a table", true},
+           {{"--all"}, "", "everything"}}};
+}
 
 // Parses `line` (words split at spaces) and renders what it means:
 // "o=X haoduan=A,B all ops=F,G", or "usage: message".
@@ -27,7 +29,7 @@ std::string Meaning(const std::string& line) {
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(&w[0]);
   try {
-    ParsedArgs a = ParseArgs(kCommand, static_cast<int>(argv.size()), argv.data(), 1);
+    ParsedArgs a = ParseArgs(Command(), static_cast<int>(argv.size()), argv.data(), 1);
     if (a.help) return "help";
     std::string m;
     if (a.Has("--output")) m += "o=" + a.Get("-o") + " ";
@@ -66,7 +68,7 @@ TEST(ParseArgs, CommandLines) {
 }
 
 TEST(HelpText, UsageLinesTextAndOneLinePerOption) {
-  EXPECT_EQ(HelpText(kCommand),
+  EXPECT_EQ(HelpText(Command()),
             "usage: tool [OPTIONS] FILE...\n"
             "\n"
             "options:\n"

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <string>
 
 #include "Coding.h"
@@ -34,12 +36,12 @@ class TempDir {
   TempDir() {
     char tmpl[] = "/tmp/contactdata-test-XXXXXX";
     char* d = mkdtemp(tmpl);
-    path_ = d != nullptr ? d : "/tmp";
+    if (d == nullptr) std::abort();  // never fall back on a folder that is not the test's own
+    path_ = d;
   }
   ~TempDir() {
-    std::string cmd = "rm -rf '" + path_ + "'";
-    if (std::system(cmd.c_str()) != 0) {
-    }
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
   }
   const std::string& path() const { return path_; }
   std::string File(const std::string& name) const { return path_ + "/" + name; }

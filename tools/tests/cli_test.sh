@@ -63,6 +63,10 @@ len=$(stat -c %s "$work/area.bin")
 expect_status 0 "check a region" "$tool" check --kind area --offset 7 --length "$len" "$work/container"
 "$tool" dump --kind area --offset 7 --length "$len" "$work/container" >"$work/region.tsv"
 expect_same "dump a region" "$src/area.tsv" "$work/region.tsv"
+if [ -w /dev/full ]; then
+  expect_status 3 "a dump that standard output cannot take" bash -c '"$0" dump --kind area "$1" >/dev/full' "$tool" "$work/area.bin"
+  expect_grep "the lost output named" "cannot write standard output" "$work/last.err"
+fi
 expect_status 3 "a region past the end of the file" "$tool" check --kind area --offset 7 --length 999999 "$work/container"
 
 # Breaches as check prints them: offset from the start of the file.

@@ -16,7 +16,9 @@ import java.text.Normalizer;
  * <p>A Chinese character takes its first reading, except that a name
  * starting with a surname of the table, compound (万俟) before single (曾),
  * takes the surname's reading there, for every character the dictionary
- * holds; and after it, each word of the word table that the name holds, the
+ * holds, unless a word of the word table starts there that is plainly no
+ * name (three characters or more, 哈尔滨; or two with more text after them,
+ * 宁波王总: níng bō; 宁波 alone is a name, nìng bō); and after it, each word of the word table that the name holds, the
  * longest first, takes the word's reading (厦门王总: xià mén, 中国银行: yín
  * háng; a bundle without the table reads each character alone). A character
  * the dictionary does not hold is text like any other. Compatibility
@@ -47,13 +49,13 @@ public final class PinyinNames {
     /**
      * The syllables of a text: one per code point, null where it is no
      * Chinese character. A surname of the table at the start reads as the
-     * surname; then each word of the word table (the longest first) reads as
+     * surname (unless a word that is no name starts there); then each word of the word table (the longest first) reads as
      * the word; any other character takes its first reading.
      */
     static Syllable[] syllables(Text text, WordTable words) {
         Syllable[] out = new Syllable[text.length()];
         int k = text.skipSpace(0);
-        Surname surname = NameReadings.surnameAt(text, k);
+        Surname surname = leadingSurname(text, k, words);
         if (surname != null) {
             Syllable[] first = surname.readings[0];
             for (int j = 0; j < first.length && k < text.length(); j++, k++) {
@@ -73,6 +75,22 @@ public final class PinyinNames {
             k++;
         }
         return out;
+    }
+
+    /**
+     * The surname a name starting at {@code k} reads first, or null where a
+     * word of the table stands there that is plainly no name: a word longer
+     * than the surname that has three characters or more (哈尔滨), or has a
+     * name's worth of text after it (宁波王总). A word as short as a name
+     * (宁波) stays a name, read by its surname.
+     */
+    private static Surname leadingSurname(Text text, int k, WordTable words) {
+        Surname surname = NameReadings.surnameAt(text, k);
+        if (surname == null || words == null) return surname;
+        Syllable[] word = words.wordAt(text, k);
+        if (word == null || word.length <= surname.readings[0].length) return surname;
+        boolean label = word.length >= 3 || text.length() - k - word.length >= 2;
+        return label ? null : surname;
     }
 
     /** The word table of the registered data, or null when its bundle has none. */
@@ -184,7 +202,7 @@ public final class PinyinNames {
         if (k == text.length()) return null;
         String[] r = NameReadings.dictionary(text.cps[k]);
         if (r == null) return null;
-        Surname surname = NameReadings.surnameAt(text, k);
+        Surname surname = leadingSurname(text, k, words);
         if (surname != null) return surname.readings[0][0];
         Syllable[] word = words == null ? null : words.wordAt(text, k);
         return word != null ? word[0] : NameReadings.syllable(r[0]);
