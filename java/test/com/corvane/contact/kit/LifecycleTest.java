@@ -1,5 +1,6 @@
 package com.corvane.contact.kit;
 
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
@@ -104,6 +105,25 @@ class LifecycleTest {
         noAnswers.run();
         ContactData.release();  // twice is harmless
         noAnswers.run();
+    }
+
+    /** An app holding the data gets one registration across its calls; register waits, and refuses its own thread. */
+    @Test
+    void aHeldRegistrationAnswersUntilItIsLetGo() throws Exception {
+        register(DefaultData.bundle());
+        String[] a = answer();
+        Thread swapper = new Thread(() -> register(other()));
+        try (ContactData.Data held = ContactData.hold()) {
+            IllegalStateException own = assertThrows(IllegalStateException.class, () -> register(other()));
+            assertTrue(own.getMessage().contains("holds the data"), own.getMessage());
+            swapper.start();
+            swapper.join(300);
+            assertTrue(swapper.isAlive(), "register waits while the data is held");
+            assertArrayEquals(a, answer());
+            assertEquals(held.generation(), ContactData.generation());
+        }
+        swapper.join();
+        assertNotEquals(a[0], answer()[0]);
     }
 
     /**
