@@ -38,7 +38,7 @@ class ChildJvmTest {
         assertEquals(0, p.waitFor(), out);
         List<String> lines = new ArrayList<>();
         for (String line : out.split("\n")) {
-            // The host log's lines and CheckJNI's; a CheckJNI warning is a failure like any other line.
+            // The host log's lines go; any other line, a CheckJNI warning too, must be one the test expects.
             if (!line.startsWith("I/") && !line.startsWith("E/")) lines.add(line);
         }
         return lines;

@@ -5,8 +5,9 @@ package com.corvane.contact.util.phonenuminfo;
  * 11-digit IoT service included, as China's numbering plan publishes them
  * (MIIT, 电信网编号计划 (2017年版) and its allocations of 2017-2019: 162,
  * 165, 166, 167, 171, 191, 192, 193, 195, 196, 197, 198, 199 and 1410, 1440,
- * 146, 148; checked 2026-12-18, cross-checked with libphonenumber 8.13.51's
- * mobile ranges for CN). Other 11-digit numbers starting 13 to 19 are no
+ * 146, 148), as of 2026-12-18. libphonenumber 8.13.51 agrees on every range
+ * but the IoT and data-card ranges 1410, 1440, 146, 148 and 149, which it
+ * does not count as mobile: the plan does, so they stay. Other 11-digit numbers starting 13 to 19 are no
  * mobile numbers: 140, 1411-1419, 142, 143, 1441-1449 (13-digit IoT and
  * unallocated), 154, 160, 161, 163, 164, 168, 169 (unallocated), 17406-17499
  * (17406-17412 the state's emergency communications, the rest unallocated),
