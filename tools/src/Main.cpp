@@ -161,13 +161,13 @@ CommandSpec CheckCommand() {
           {"[--kind KIND] [--offset N] [--length N] [OPTIONS] FILE...", "[--manifest MANIFEST] [OPTIONS] BUNDLE..."},
           std::string("Checks a table, or a region of a file, against every rule of its format\n"
                       "and every producer rule, and reports each breach as\n"
-                      "  FILE: offset N (0xN): error [code]: sentence\n"
-                      "with the offset counted from the start of FILE. Duplicate keys and other\n"
-                      "legal but doubtful contents are warnings. Without --kind, FILE is a bundle\n"
-                      "when its manifest exists (then every table is checked, the manifest too,\n"
-                      "and the haoduan records against the city and card-type tables); otherwise\n"
-                      "the kind comes from the extension (") +
-              extensions + ").\nExit status 1 when any error (with --strict: any warning) was found.\n" + kNumbers,
+                      "  FILE: offset N (0xN): error [code]: sentence\n") +
+              Wrap("with the offset counted from the start of FILE. Duplicate keys and other legal but doubtful "
+                   "contents are warnings. Without --kind, FILE is a bundle when its manifest exists (then every "
+                   "table is checked, the manifest too, and the haoduan records against the city and card-type "
+                   "tables); otherwise the kind comes from the extension (" + extensions +
+                   "). Exit status 1 when any error (with --strict: any warning) was found.") +
+              kNumbers,
           {KindOption(), OffsetOption(), LengthOption(), ManifestOption(),
            {{"--all"}, "", "every finding, as it is found (default: the first 100 of each severity per table)"},
            {{"--quiet"}, "", "the summary lines only"},
@@ -193,7 +193,7 @@ CommandSpec DumpCommand() {
 CommandSpec LookupCommand() {
   return {"contactdata lookup",
           {"[--bundle BUNDLE [--manifest MANIFEST]] NUMBER...",
-           "--area FILE --cardtype FILE --city FILE --haoduan KEY=FILE... NUMBER..."},
+           "[--area F] [--cardtype F] [--city F] [--haoduan KEY=F]... NUMBER..."},
           "Registers the tables with the library's own InitFileHandler and looks each\n"
           "number up with PhoneNumTool, as libDialmark's bridge does, and prints what\n"
           "the Java side receives, then the number's E.164 form, display form and region\n"
@@ -220,7 +220,7 @@ CommandSpec LookupCommand() {
 
 CommandSpec PinyinCommand() {
   return {"contactdata pinyin",
-          {"[--bundle BUNDLE [--manifest M] | --dict FILE [--offset N] [--length N]] [--log] TEXT..."},
+          {"[--bundle BUNDLE [--manifest M]] [--log] TEXT...", "--dict FILE [--offset N] [--length N] [--log] TEXT..."},
           "Looks every character of TEXT up with the library's own\n"
           "Chinese2PinyinManager, as Glyphtone.GetPinyinStr does, and prints what the\n"
           "Java side receives, one line per character:\n"
