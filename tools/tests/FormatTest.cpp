@@ -281,6 +281,9 @@ struct BadSource {
   std::string error;  // the start of the message
 };
 
+// CTest names each case by its value: the expected message, not the struct's bytes.
+void PrintTo(const BadSource& c, std::ostream* os) { *os << c.error; }
+
 class SourceErrors : public ::testing::TestWithParam<BadSource> {};
 
 TEST_P(SourceErrors, AreReportedWithFileAndLine) {
