@@ -253,8 +253,6 @@ public final class KitBench {
         long firstStart = System.nanoTime();
         register(bundle, manifestText);
         System.out.printf("register_first\t%.1f%n", (double) (System.nanoTime() - firstStart));
-        measure(new String[] {"register_again"}, new IntToLongFunction[] {i -> register(bundle, manifestText)}, 1);
-        System.out.printf("java_tables_bytes\t%d%n", javaTablesBytes(bundle, manifestText));
 
         // Mobile numbers under every haoduan key of the manifest, as they arrive: "+86 138 0013 8000".
         Random random = new Random(13);
@@ -293,6 +291,13 @@ public final class KitBench {
                 throw new IllegalStateException(fixed[i]);
             }
         }
+        // Every form of locate run for a while first: the first figure measured would otherwise still
+        // include the compiler's work on it (seen as locate slower alone than with every field read).
+        long warmEnd = System.nanoTime() + (long) (secondsPerFigure * 2e9);
+        for (int i = 0; System.nanoTime() < warmEnd; i = (i + 1) % n) {
+            sink += NumberLocator.locate(dialled[i]).place().length() + NumberLocator.locate(fixed[i]).place().length()
+                    + fields(dialled[i]) + fields(fixed[i]);
+        }
         measure(new String[] {"locate_mobile", "native_mobile"},
                 new IntToLongFunction[] {i -> NumberLocator.locate(dialled[i]).place().length(),
                                          i -> Dialmark.seachMobileNumNative(bare[i], key[i])[1].length()}, n);
@@ -313,6 +318,10 @@ public final class KitBench {
         measure(new String[] {"formatAsYouType_keystroke"},
                 new IntToLongFunction[] {i -> NumberLocator.formatAsYouType(typed[i]).length()}, n);
         contactMatch(random, bare, fixed);
+        // After the lookups' figures: a register allocates much (the parsed tables), and the garbage
+        // and collections it leaves would weigh on whatever is measured next.
+        measure(new String[] {"register_again"}, new IntToLongFunction[] {i -> register(bundle, manifestText)}, 1);
+        System.out.printf("java_tables_bytes\t%d%n", javaTablesBytes(bundle, manifestText));
         swapWait(bundle, manifestText, dialled);
 
         for (String line : manifestText.split("\n")) {
