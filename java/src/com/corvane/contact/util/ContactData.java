@@ -391,8 +391,9 @@ public final class ContactData {
 
     /**
      * What the libraries would refuse once the old data is released, refused
-     * before: a region beyond what its library can
-     * address, a sum past the long range, a table outside the bundle.
+     * before: a region beyond what its library can address, a sum past the
+     * long range, a table outside the bundle, a Java-read table over its
+     * kind's size.
      */
     private static void checkTables(List<Table> tables, long start, long size) throws IOException {
         if (size > Long.MAX_VALUE - start) {
