@@ -1,4 +1,4 @@
-# Sourced by the import scripts and the CI's Android check: fetches Debian
+# Sourced by the import scripts and scripts/setup.sh: fetches Debian
 # packages of the development suite (sid) that Debian's stable release does
 # not ship, without touching the machine's apt sources or state: `apt-get
 # download` with a temporary sources list, lists folder and cache given by -o
@@ -14,6 +14,8 @@
 #
 #   debian_archive                     the configured Debian archive's URI
 #   sid_fetch DIR PACKAGE=VERSION...   extracts every package into DIR/x
+#   sid_download DIR PACKAGE=VERSION... only downloads them (scripts/setup.sh
+#                                      installs them from there)
 
 # The archive apt's sources name for Debian itself: the one whose release
 # file says Label "Debian" (not the security archive's "Debian-Security"),
@@ -36,11 +38,12 @@ debian_archive() {
   echo "${uri%/}"
 }
 
-sid_fetch() {
+# sid_download DIR PACKAGE=VERSION...: the .deb files into DIR/apt/deb.
+sid_download() {
   local dir=$1
   shift
   local apt=$dir/apt
-  mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/deb" "$dir/x"
+  mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/deb"
   local archive
   archive=$(debian_archive) || return 1
   echo "deb $archive sid main" >"$apt/sources.list"
@@ -49,8 +52,15 @@ sid_fetch() {
               -o APT::Sandbox::User=root)
   apt-get -qq "${opts[@]}" update
   (cd "$apt/deb" && apt-get -qq "${opts[@]}" download "$@")
+}
+
+sid_fetch() {
+  local dir=$1
+  shift
+  sid_download "$dir" "$@" || return 1
+  mkdir -p "$dir/x"
   local deb
-  for deb in "$apt"/deb/*.deb; do dpkg-deb -x "$deb" "$dir/x"; done
+  for deb in "$dir"/apt/deb/*.deb; do dpkg-deb -x "$deb" "$dir/x"; done
 }
 
 # The versions the default data and the kit's check tables were made from.
