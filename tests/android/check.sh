@@ -10,8 +10,9 @@
 #   obfuscated by ProGuard with Android's default rules, the jar's own rules
 #   (META-INF/proguard/contactkit.pro, taken from the jar as R8 takes them)
 #   and the app's (app.pro), API 23's android.jar with the stub as its
-#   library. The shrunk app must give the unshrunk one's answers line for
-#   line, CheckJNI silent.
+#   library; again with the jar's rules alone and every optimization. The
+#   shrunk app must give the unshrunk one's answers line for line, CheckJNI
+#   silent.
 #
 #   bash tests/android/check.sh BUILD_DIR WORKDIR
 #
@@ -92,42 +93,49 @@ if grep -q ' => threw ' "$work/plain.out"; then
   fail "the unshrunk app's answers hold exceptions"; grep ' => threw ' "$work/plain.out" | head -5 | sed 's/^/  | /'
 fi
 
-cat >"$work/shrink.pro" <<PRO
--injars $work/app
--injars $jar
--outjars $work/shrunk.jar
--libraryjars $android_jar
--libraryjars $work/stubs
--include $here/proguard-android-optimize.txt
--include $rules
--include $here/app.pro
--printmapping $work/mapping.txt
-PRO
-# A warning (a reference the library lacks) fails the run by itself.
-if "$proguard" "@$work/shrink.pro" >"$work/proguard.log" 2>&1 && ! grep -q '^Warning' "$work/proguard.log"; then
-  pass "ProGuard shrinks the app without a warning"
-else
-  fail "ProGuard failed or warned"; grep -E -i '^(warning|error)|exception' "$work/proguard.log" | head -20 | sed 's/^/  | /'
-  rm -f "$work/shrunk.jar"
-fi
-# Shrunk for real: the kit's other classes renamed into the unnamed package,
-# the two native classes where the libraries look for them.
-if [ -f "$work/shrunk.jar" ]; then
-  "$jartool" --list --file "$work/shrunk.jar" | sort >"$work/shrunk.entries"
-  if grep -qx 'com/corvane/contact/util/phonenuminfo/Dialmark.class' "$work/shrunk.entries" &&
-     grep -qx 'com/corvane/contact/util/pinyinlib/Glyphtone.class' "$work/shrunk.entries" &&
-     ! grep -q 'NumberLocator\|PinyinNames\|ContactData' "$work/shrunk.entries"; then
-    pass "the kit obfuscated and repackaged, the native classes kept by name"
-  else fail "the shrunk jar's classes are not as expected"; sed 's/^/  | /' "$work/shrunk.entries" | head -30; fi
-fi
-
-if [ ! -f "$work/shrunk.jar" ]; then fail "no shrunk app to run"
-elif run "$work/shrunk.jar" "$work/shrunk.out"; then
-  pass "the shrunk app runs"
-  expect_same "the shrunk app answers as the unshrunk one ($(wc -l <"$work/plain.out") lines)" "$work/plain.out" "$work/shrunk.out"
-else
-  fail "the shrunk app failed"; sed 's/^/  | /' "$work/shrunk.out.err" | head -20
-fi
+# shrink NAME WHAT RULES...: the app and the jar through ProGuard with the
+# given rules (besides the jar's and the app's), then run; every step is one
+# result. A warning (a reference the library lacks) fails the run by itself.
+shrink() {
+  local name=$1 what=$2 r
+  shift 2
+  {
+    echo "-injars $work/app"
+    echo "-injars $jar"
+    echo "-outjars $work/$name.jar"
+    echo "-libraryjars $android_jar"
+    echo "-libraryjars $work/stubs"
+    for r in "$@" "$rules" "$here/app.pro"; do echo "-include $r"; done
+    echo "-printmapping $work/$name.map"
+  } >"$work/$name.pro"
+  if "$proguard" "@$work/$name.pro" >"$work/$name.log" 2>&1 && ! grep -q '^Warning' "$work/$name.log"; then
+    pass "$what: ProGuard shrinks the app without a warning"
+  else
+    fail "$what: ProGuard failed or warned"
+    grep -E -i '^(warning|error)|exception' "$work/$name.log" | head -20 | sed 's/^/  | /'
+    return
+  fi
+  # Shrunk for real: the kit's other classes renamed into the unnamed
+  # package, the two native classes where the libraries look for them.
+  "$jartool" --list --file "$work/$name.jar" | sort >"$work/$name.entries"
+  if grep -qx 'com/corvane/contact/util/phonenuminfo/Dialmark.class' "$work/$name.entries" &&
+     grep -qx 'com/corvane/contact/util/pinyinlib/Glyphtone.class' "$work/$name.entries" &&
+     ! grep -q 'NumberLocator\|PinyinNames\|ContactData' "$work/$name.entries"; then
+    pass "$what: the kit obfuscated and repackaged, the native classes kept by name"
+  else fail "$what: the shrunk jar's classes are not as expected"; sed 's/^/  | /' "$work/$name.entries" | head -30; fi
+  if run "$work/$name.jar" "$work/$name.out"; then
+    expect_same "$what: the shrunk app answers as the unshrunk one ($(wc -l <"$work/plain.out") lines)" \
+      "$work/plain.out" "$work/$name.out"
+  else
+    fail "$what: the shrunk app failed"; sed 's/^/  | /' "$work/$name.out.err" | head -20
+  fi
+}
+# As an app's release build shrinks it; then with the jar's rules alone and
+# every optimization, so that Android's own keep rule for native methods
+# cannot stand in for the jar's.
+shrink android "Android's default rules" "$here/proguard-android-optimize.txt"
+printf '%s\n' '-optimizationpasses 5' '-allowaccessmodification' >"$work/optimize-all.pro"
+shrink alone "the jar's rules alone" "$work/optimize-all.pro"
 if grep -E -q 'WARNING in native method|FATAL ERROR in native method|WARNING: JNI ' "$work"/*.out "$work"/*.out.err; then
   fail "CheckJNI reported problems"; else pass "CheckJNI silent"; fi
 finish
