@@ -41,6 +41,8 @@ describe() {
 }
 
 fail() { echo "cross-test: $*" >&2; exit 1; }
+[ -z "$sanitize" ] || [ "$sanitize" = undefined ] ||
+  fail "CROSS_SANITIZE=$sanitize: only undefined has a preset (AddressSanitizer does not run under qemu-user)"
 
 checker=$root/tests/shipping/check-libraries.sh
 
