@@ -8,7 +8,7 @@
 #   BENCH_SYNTHETIC=1 bash scripts/bench.sh  # the synthetic workload of bench/Workload.cpp
 #   CONTACT_BENCH_BUNDLE=path/to/bundle.bin bash scripts/bench.sh
 #
-# Build tree: build-bench/. Needs libbenchmark-dev, libphonenumber-dev, a JDK
+# Build tree: build-bench/ (the preset "bench"). Needs libbenchmark-dev, libphonenumber-dev, a JDK
 # and python3 (bash scripts/setup.sh bench).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,7 +17,7 @@ cd "$root"
 build=$root/build-bench
 seconds=${BENCH_SECONDS:-2}
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset bench >/dev/null
 cmake --build "$build" --target contact_bench bench_write_workload JniBenchRef Dialmark Glyphtone >/dev/null
 [ -x "$build/bench/contact_bench" ] || { echo "bench: not built (Google Benchmark or libphonenumber missing: bash scripts/setup.sh bench)" >&2; exit 1; }
 command -v python3 >/dev/null || { echo "bench: python3 missing (bash scripts/setup.sh bench)" >&2; exit 1; }

@@ -12,7 +12,8 @@
 # qemu-user). CROSS_JOBS sets the build parallelism; CONTACT_WERROR=ON
 # builds with warnings as errors, as CI does.
 # Build trees: build-cross-<arch>/ (GoogleTest is built into it once, with
-# the same toolchain, from /usr/src/googletest).
+# the same toolchain, from /usr/src/googletest), configured by the preset
+# cross-<arch> (CMakePresets.json), cross-<arch>-undefined with UBSan.
 # Besides the tests it checks each library as shipped: ELF class and byte
 # order, tests/shipping/check-libraries.sh (exports, dependencies,
 # hardening, alignment), and that the target's loader can load it and find
@@ -40,6 +41,8 @@ describe() {
 }
 
 fail() { echo "cross-test: $*" >&2; exit 1; }
+[ -z "$sanitize" ] || [ "$sanitize" = undefined ] ||
+  fail "CROSS_SANITIZE=$sanitize: only undefined has a preset (AddressSanitizer does not run under qemu-user)"
 
 checker=$root/tests/shipping/check-libraries.sh
 
@@ -107,13 +110,9 @@ for arch in "${arches[@]}"; do
   echo "--- $label: GoogleTest"
   build_gtest "$arch" "$plain"
   echo "--- $label: configure and build"
-  cmake -S . -B "$dir" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$arch.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DCONTACT_NATIVE_ONLY=ON \
-    -DCONTACT_SANITIZE="$sanitize" -DCONTACT_WERROR="${CONTACT_WERROR:-OFF}" \
-    -DCONTACT_CROSS_PREFIX="$plain/googletest-install" \
-    -DGTest_DIR="$plain/googletest-install/lib/cmake/GTest" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  preset=cross-$arch${sanitize:+-$sanitize}
+  cmake --preset "$preset" -DCONTACT_WERROR="${CONTACT_WERROR:-OFF}" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
   if [ -z "$sanitize" ]; then
     echo "--- $label: libraries as shipped"
     check_target "$dir/libDialmark.so" "$class" "$data"
@@ -124,7 +123,7 @@ for arch in "${arches[@]}"; do
   echo "--- $label: native tests under $qemu"
   log=$dir/ctest.log
   # A stage that ran no test would prove nothing.
-  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" | tee "$log"
+  ctest --preset "$preset" -j "$jobs" | tee "$log"
   # gtest's own totals, summed over the test programs.
   cases=$(awk '/^\[==========\] [0-9]+ tests? from [0-9]+ test suites? ran/ { n += $2 } END { print n + 0 }' \
     "$dir"/Testing/Temporary/LastTest.log)

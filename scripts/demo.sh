@@ -13,7 +13,7 @@
 # Arguments: numbers (mobile: 7+ digits starting with 1; else an area code
 # such as 010), Chinese text (every character's readings) and U+XXXX codes.
 # Needs only what `scripts/setup.sh demo` installs. BUILD_DIR (default
-# build) chooses the build folder.
+# build) chooses the build folder, configured by the preset "default".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/env.sh
@@ -25,7 +25,7 @@ quietly() {  # quietly CMD...: its output only when it fails
   "$@" >"$log" 2>&1 || { cat "$log" >&2; echo "demo: failed: $*" >&2; exit 1; }
 }
 echo "--- building the libraries, contactkit.jar and the data tool in $build/"
-quietly cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+quietly cmake --preset default -B "$build"
 # The default data (contactnative_default_data) is built from the committed sources by the data tool.
 quietly cmake --build "$build" --target Dialmark Glyphtone contactnative_kit_jar contactdata contactnative_default_data
 [ -f "$build/contactkit.jar" ] || { echo "demo: $build/contactkit.jar was not built (no jar tool?)" >&2; exit 1; }

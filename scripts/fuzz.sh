@@ -10,7 +10,8 @@
 # Each target starts from its committed seeds (fuzz/corpus) and regressions;
 # new inputs go to build-fuzz/corpus, crashes to build-fuzz/artifacts. A
 # crash fails the run: fix it and commit the input under fuzz/regressions/.
-# CONTACT_WERROR=ON builds with warnings as errors, as CI does.
+# CONTACT_WERROR=ON builds with warnings as errors, as CI does. The preset
+# "fuzz" (CMakePresets.json) holds the flags.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/env.sh
@@ -20,10 +21,8 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(keyed haoduan pinyin mutf8 keyed_portable haoduan_portable pinyin_check region_check words_check)
 out=build-fuzz
 
-CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBUILD_TESTING=OFF -DCONTACT_FUZZ=ON -DCONTACT_SANITIZE=address,undefined \
-  -DCONTACT_WERROR="${CONTACT_WERROR:-OFF}" >/dev/null
-cmake --build "$out" --target "${targets[@]/#/fuzz_}"
+cmake --preset fuzz -DCONTACT_WERROR="${CONTACT_WERROR:-OFF}" >/dev/null
+cmake --build --preset fuzz --target "${targets[@]/#/fuzz_}"
 
 declare -A max_len=([keyed]=4096 [haoduan]=4096 [pinyin]=8192 [mutf8]=1024 [pinyin_check]=8192 [region_check]=8192 [words_check]=4096)
 # Token lists by format: the model's target reads the reader's dictionaries.

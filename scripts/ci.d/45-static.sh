@@ -8,10 +8,9 @@
 set -euo pipefail
 . scripts/env.sh
 out=build-tidy
-# The whole tree configured (the tool's tests need GoogleTest), so that the
-# compile database holds tools/ too; nothing is built.
-CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
-  -DCONTACT_NATIVE_ONLY=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+# The whole tree configured (the preset "tidy"; the tool's tests need
+# GoogleTest), so that the compile database holds tools/ too; nothing is built.
+cmake --preset tidy >/dev/null
 # Each file is held to the .clang-tidy nearest to it: tools/ has its own.
 mapfile -t sources < <(find common numlocation pinyin tools -name '*.cpp' | sort)
 tidy=${CLANG_TIDY:-clang-tidy}
