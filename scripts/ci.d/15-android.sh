@@ -8,7 +8,7 @@
 set -euo pipefail
 . scripts/env.sh
 build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DCONTACT_WERROR=ON >/dev/null
+cmake --preset ci -B "$build" >/dev/null
 cmake --build "$build" --target contactnative_kit_jar Dialmark Glyphtone contactnative_default_data
 # Both parts run, so that a failure of one does not hide the other's.
 status=0
@@ -22,7 +22,7 @@ if [ ! -x "$newest/bin/javac" ]; then
 fi
 echo "15-android: the kit and its Java tests with $("$newest/bin/javac" -version 2>&1)"
 out=$build-newest-jdk
-JAVA_HOME=$newest cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DCONTACT_WERROR=ON \
+JAVA_HOME=$newest cmake --preset ci -B "$out" \
   -DCONTACT_JAVAC="$newest/bin/javac" -DCONTACT_JAVA="$newest/bin/java" >/dev/null
 # Only what the Java tests need: the libraries, the tool and its bundles.
 cmake --build "$out" --target contactnative_kit_jar contactnative_kit_tests
