@@ -210,7 +210,7 @@ std::vector<Broken> Table() {
   };
   t.push_back({"region_short_header", TableKind::kRegion, B("CDRG\x01"), "region-short-header", 0, true});
   t.push_back({"region_magic", TableKind::kRegion, Cat({B("CDRX"), Bytes{1, 0, 1, 0}, us}), "region-magic", 0, true});
-  t.push_back({"region_version", TableKind::kRegion, Cat({B("CDRG"), Bytes{2, 0, 1, 0}, us}), "region-version", 4, true});
+  t.push_back({"region_version_0", TableKind::kRegion, Cat({B("CDRG"), Bytes{0, 0, 1, 0}, us}), "region-version", 4, true});
   t.push_back({"region_count", TableKind::kRegion, region(0, {}), "region-count", 6, true});
   t.push_back({"region_truncated", TableKind::kRegion, region(2, {us, Bytes{1, 0, 3, 'C', 'A', 0, '2'}}),
                "region-truncated", 20, true});
@@ -225,7 +225,7 @@ std::vector<Broken> Table() {
   t.push_back({"region_repeated", TableKind::kRegion, region(3, {us, canada, canada}), "region-order", 29, true});
   const std::vector<Broken> words = {
       {"words_short_header", TableKind::kWords, Cat({Le32(1), Le32(0)}), "words-short-header", 0, true},
-      {"words_version_2", TableKind::kWords, PatchedWords([](Bytes* d) { Put32(d, 0, 2); }), "words-version", 0, true},
+      {"words_version_0", TableKind::kWords, PatchedWords([](Bytes* d) { Put32(d, 0, 0); }), "words-version", 0, true},
       {"words_syllable_count_65536", TableKind::kWords, PatchedWords([](Bytes* d) { Put32(d, 4, 65536); }),
        "words-syllable-count", 4, true},
       {"words_syllable_past_the_end", TableKind::kWords, PatchedWords([](Bytes* d) { d->resize(16); }),
