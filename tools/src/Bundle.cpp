@@ -108,7 +108,7 @@ DumpedTree DumpBundle(const std::string& bundlePath, const std::vector<ManifestE
     Report report;
     std::string text = DumpRegion(e.kind, region, &report);
     if (report.newerLayout) {
-      tree.skipped.push_back(TableKindName(e.kind));
+      tree.skipped.emplace_back(TableKindName(e.kind));
       continue;
     }
     tree.errors += report.errors;
@@ -119,6 +119,7 @@ DumpedTree DumpBundle(const std::string& bundlePath, const std::vector<ManifestE
     sources.emplace_back(SourcePath(e.kind, e.key), std::move(text));
   }
   std::vector<OutputFile> files;
+  files.reserve(sources.size());
   for (const auto& [path, text] : sources) files.push_back({path, text.data(), text.size()});
   // What a source tree may hold: a kind's source, or a keyed kind's folder of KEY.tsv.
   auto foreign = [](const std::string& rel, bool folder) -> std::string {

@@ -86,7 +86,7 @@ ManifestCheck CheckManifest(const std::string& bundlePath, const std::string& ma
     } else {
       c.tables.push_back(e);
     }
-    starts.push_back({e.offset, i});
+    starts.emplace_back(e.offset, i);
   }
   std::sort(starts.begin(), starts.end());
   for (size_t i = 1; i < starts.size(); ++i) {

@@ -16,7 +16,7 @@ Bytes BuildDataVersion(const std::string& path);
 Bytes BuildDataVersionSource(const std::string& path, const std::string& content);
 // Every breach, as the kit's reader would refuse it; `text` gets the text
 // when the table holds one.
-void CheckDataVersion(const Bytes& region, Report* report, std::string* text);
+void CheckDataVersion(const Bytes& b, Report* report, std::string* out);
 std::string DumpDataVersion(const Bytes& region, Report* report);
 
 }  // namespace cd

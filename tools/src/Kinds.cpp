@@ -1,5 +1,8 @@
 #include "Kinds.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "DataVersion.h"
 #include "Haoduan.h"
 #include "Keyed.h"
@@ -115,13 +118,10 @@ const KindInfo& Describe(TableKind kind) {
 const char* TableKindName(TableKind kind) { return Describe(kind).name; }
 
 bool ParseTableKind(const std::string& name, TableKind* kind) {
-  for (const KindInfo& k : kKinds) {
-    if (name == k.name) {
-      *kind = k.kind;
-      return true;
-    }
-  }
-  return false;
+  const KindInfo* found = std::find_if(std::begin(kKinds), std::end(kKinds), [&name](const KindInfo& k) { return name == k.name; });
+  if (found == std::end(kKinds)) return false;
+  *kind = found->kind;
+  return true;
 }
 
 int DialmarkKind(TableKind kind) { return Describe(kind).dialmarkKind; }

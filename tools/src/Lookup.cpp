@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "Chinese2PinyinManager.h"
 #include "Files.h"
@@ -110,11 +112,7 @@ std::string QuoteJavaText(const char* text) {
 
 namespace {
 bool AllDigits(const std::string& text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 }  // namespace
 
@@ -130,14 +128,13 @@ int32_t MobileKey(const std::string& number) {
 
 bool IsBareMobileNumber(const std::string& text) {
   if (text.size() != 11 || !AllDigits(text)) return false;
-  for (const char* p : kMobilePrefixes) {
-    if (text.compare(0, std::strlen(p), p) == 0) return true;
-  }
-  return false;
+  return std::any_of(std::begin(kMobilePrefixes), std::end(kMobilePrefixes),
+                     [&text](const char* p) { return text.compare(0, std::strlen(p), p) == 0; });
 }
 
 std::string NumberFormsLine(const std::string& number) {
-  std::string e164, formatted;
+  std::string e164;
+  std::string formatted;
   if (IsBareMobileNumber(number)) {
     e164 = "+86" + number;
     formatted = number.substr(0, 3) + " " + number.substr(3, 4) + " " + number.substr(7);
@@ -198,6 +195,8 @@ std::string NumberTables::Lookup(const std::string& number) const {
   return LookupArea(number);
 }
 
+// Members, not static: they answer from the tables this object registered.
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
 std::string NumberTables::LookupMobile(const std::string& number, int32_t key) const {
   std::string line = "seachMobileNumNative(" + QuoteNumber(number) + ", " + std::to_string(key) + ") = [";
   char* cardType = nullptr;
@@ -209,6 +208,7 @@ std::string NumberTables::LookupMobile(const std::string& number, int32_t key) c
   return line;
 }
 
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
 std::string NumberTables::LookupArea(const std::string& number) const {
   char* text = SearchAreaCode(number.c_str());
   std::string line = "seachPhoneNumNative(" + QuoteNumber(number) + ") = " + QuoteJavaText(text != nullptr ? text : "");

@@ -262,7 +262,7 @@ int64_t OptionNumber(const ParsedArgs& a, const std::string& name, int64_t fallb
 }
 
 TableKind KindArg(const std::string& name) {
-  TableKind kind;
+  TableKind kind = TableKind::kArea;
   if (!ParseTableKind(name, &kind)) {
     throw UsageError("unknown kind \"" + name + "\" (" + KindNames(", ", " or ") + ")");
   }
@@ -385,10 +385,11 @@ int CmdCheck(int argc, char** argv) {
   CheckOptions options;
   options.limit = a.Has("--all") ? 0 : 100;
   options.quiet = a.Has("--quiet");
-  int errors = 0, warnings = 0;
+  int errors = 0;
+  int warnings = 0;
   for (const std::string& file : a.operands) {
     std::string manifest = a.Get("--manifest", DefaultManifestPath(file));
-    TableKind kind;
+    TableKind kind = TableKind::kArea;
     bool haveKind = a.Has("--kind");
     if (haveKind) kind = KindArg(a.Get("--kind"));
     if (!haveKind && (a.Has("--manifest") || (PathExists(manifest) && !KindFromExtension(file, &kind)))) {
@@ -417,7 +418,7 @@ int CmdDump(int argc, char** argv) {
   const std::string file = a.operands[0];
   const std::string out = a.Get("-o");
   std::string manifest = a.Get("--manifest", DefaultManifestPath(file));
-  TableKind kind;
+  TableKind kind = TableKind::kArea;
   bool haveKind = a.Has("--kind");
   if (haveKind) kind = KindArg(a.Get("--kind"));
   if (!haveKind && (a.Has("--manifest") || (PathExists(manifest) && !KindFromExtension(file, &kind)))) {
@@ -562,7 +563,7 @@ int CmdPinyin(int argc, char** argv) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
     size_t i = 0;
     while (i < text.size()) {
-      uint32_t cp;
+      uint32_t cp = 0;
       size_t len = DecodeUtf8(p + i, text.size() - i, &cp);
       if (len == 0) throw UsageError("TEXT is not valid UTF-8: " + text);
       std::printf("%s\n", CodeLine(table, static_cast<int32_t>(cp)).c_str());

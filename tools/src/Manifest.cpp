@@ -1,5 +1,6 @@
 #include "Manifest.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -27,11 +28,8 @@ std::string Hex8(uint32_t v) {
 }
 
 bool IsHex8(const std::string& s) {
-  if (s.size() != 8) return false;
-  for (char c : s) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  }
-  return true;
+  return s.size() == 8 &&
+         std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // The CRC-32 that the identity line gives for the table lines.
@@ -179,6 +177,7 @@ std::string DefaultManifestPath(const std::string& bundlePath) {
 
 std::string FormatManifest(const std::vector<ManifestEntry>& entries, int64_t size, uint32_t crc) {
   std::vector<std::string> lines;
+  lines.reserve(entries.size());
   for (const ManifestEntry& e : entries) {
     lines.push_back(std::string(TableKindName(e.kind)) + "\t" + std::to_string(e.key) + "\t" +
                     std::to_string(e.offset) + "\t" + std::to_string(e.length));

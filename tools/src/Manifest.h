@@ -71,9 +71,9 @@ class ManifestError : public ToolError {
         code_(std::move(code)),
         line_(line),
         message_(std::move(message)) {}
-  const std::string& code() const { return code_; }
-  int line() const { return line_; }
-  const std::string& message() const { return message_; }
+  [[nodiscard]] const std::string& code() const { return code_; }
+  [[nodiscard]] int line() const { return line_; }
+  [[nodiscard]] const std::string& message() const { return message_; }
 
  private:
   std::string code_;

@@ -27,7 +27,9 @@ const OptionSpec* FindSpec(const CommandSpec& command, const std::string& name) 
 }  // namespace
 
 std::string Wrap(const std::string& text, size_t width) {
-  std::string out, line, word;
+  std::string out;
+  std::string line;
+  std::string word;
   auto flush = [&]() {
     if (word.empty()) return;
     if (!line.empty() && line.size() + 1 + word.size() > width) {
@@ -111,14 +113,15 @@ ParsedArgs ParseArgs(const CommandSpec& command, int argc, char** argv, int star
   for (int i = start; i < argc; ++i) {
     const std::string s = argv[i];
     if (s == "--") {
-      for (++i; i < argc; ++i) a.operands.push_back(argv[i]);
+      for (++i; i < argc; ++i) a.operands.emplace_back(argv[i]);
       break;
     }
     if (IsOperand(s)) {
       a.operands.push_back(s);
       continue;
     }
-    std::string name = s, value;
+    std::string name = s;
+    std::string value;
     bool inlineValue = false;
     const size_t eq = s.find('=');
     if (s.rfind("--", 0) == 0 && eq != std::string::npos) {

@@ -1,9 +1,9 @@
 #include "Output.h"
 
+#include <climits>
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,6 +53,7 @@ const sigset_t& FatalSignals() {
 // Removes a folder and what it holds, `depth` levels down, with calls that a
 // signal handler may make (no allocation, no stdio). Entries are removed as
 // they are read, so the folder is read again until nothing is left.
+// NOLINTNEXTLINE(misc-no-recursion): one level per folder, `depth` levels at most.
 void RemoveTreeAt(int parent, const char* name, int depth) {
   const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
@@ -63,7 +64,7 @@ void RemoveTreeAt(int parent, const char* name, int depth) {
   for (int pass = 0; pass < 64; ++pass) {
     bool removed = false;
     lseek(fd, 0, SEEK_SET);
-    ssize_t n;
+    ssize_t n = 0;
     while ((n = getdents64(fd, buf, sizeof(buf))) > 0) {
       for (ssize_t at = 0; at < n;) {
         unsigned short reclen = 0;
@@ -100,7 +101,7 @@ void RemoveTemp(int slot) {
 
 extern "C" void RemoveTempsAndDie(int sig) {
   for (int i = 0; i < kSlots; ++i) {
-    if (gUsed[i]) RemoveTemp(i);
+    if (gUsed[i] != 0) RemoveTemp(i);
   }
   signal(sig, SIG_DFL);
   raise(sig);  // delivered when the handler returns: the usual death by signal
@@ -135,7 +136,7 @@ class HoldSignals {
   HoldSignals& operator=(const HoldSignals&) = delete;
 
  private:
-  sigset_t old_;
+  sigset_t old_{};
 };
 
 // A fresh name beside `path` (PATH.tmp.XXXXXX, or PATH.old.XXXXXX for a
@@ -150,7 +151,7 @@ int CreateTemp(const std::string& path, int* slot, std::string* name, bool folde
   HoldSignals hold;
   int spare = -1;
   for (int i = 0; i < kSlots && spare < 0; ++i) {
-    if (!gUsed[i]) spare = i;
+    if (gUsed[i] == 0) spare = i;
   }
   if (spare < 0) throw ToolError(path + ": too many outputs at once");
   std::memcpy(gTemps[spare], tmpl.c_str(), tmpl.size() + 1);
@@ -256,7 +257,7 @@ class FolderLocks {
       if (flock(fd, LOCK_EX | LOCK_NB) == 0) continue;
       if (errno != EWOULDBLOCK) throw ToolError(shown + ": cannot lock the folder: " + std::strerror(errno));
       std::fprintf(stderr, "contactdata: waiting for another run that writes into %s\n", shown.c_str());
-      int r;
+      int r = 0;
       while ((r = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
       }
       if (r != 0) throw ToolError(shown + ": cannot lock the folder: " + std::strerror(errno));
@@ -271,7 +272,7 @@ class FolderLocks {
 };
 
 bool PathIsDir(const std::string& path) {
-  struct stat st;
+  struct stat st{};
   return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -296,7 +297,7 @@ void RemoveStaleTemps(const std::string& target, bool folder = false) {
   closedir(d);
   for (const std::string& name : stale) {
     const std::string path = dir + "/" + name;
-    struct stat st;
+    struct stat st{};
     if (lstat(path.c_str(), &st) != 0) continue;
     if (S_ISREG(st.st_mode) && name.compare(base.size(), 5, ".tmp.") == 0) {
       if (unlink(path.c_str()) != 0) continue;
@@ -323,7 +324,7 @@ const char* WhatItIs(mode_t mode) {
 }  // namespace
 
 void CheckOutputPath(const std::string& path) {
-  struct stat st;
+  struct stat st{};
   if (lstat(path.c_str(), &st) != 0) {
     if (errno == ENOENT) return;
     throw ToolError(path + ": " + std::strerror(errno));
@@ -336,10 +337,10 @@ void CheckOutputPath(const std::string& path) {
 
 void CheckDistinctOutputs(const std::vector<std::string>& paths) {
   for (size_t i = 0; i < paths.size(); ++i) {
-    struct stat a;
+    struct stat a{};
     const bool aExists = stat(paths[i].c_str(), &a) == 0;
     for (size_t j = i + 1; j < paths.size(); ++j) {
-      struct stat b;
+      struct stat b{};
       const bool same = (aExists && stat(paths[j].c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino) ||
                         Resolved(paths[i]) == Resolved(paths[j]);
       if (same) throw ToolError(paths[i] + " and " + paths[j] + " name the same file: each output needs its own");
@@ -355,14 +356,14 @@ RunInputs::~RunInputs() {
 
 void NoteInput(const std::string& path) {
   if (gRuns == 0) return;
-  struct stat st;
+  struct stat st{};
   const bool exists = stat(path.c_str(), &st) == 0;
   Inputs().push_back({path, exists, exists ? st.st_dev : dev_t{}, exists ? st.st_ino : ino_t{}});
 }
 
 void CheckOutputsAreNotInputs(const std::vector<std::string>& paths) {
   for (const std::string& out : paths) {
-    struct stat st;
+    struct stat st{};
     const bool exists = stat(out.c_str(), &st) == 0;
     for (const Input& in : Inputs()) {
       const bool same = (exists && in.exists && st.st_dev == in.dev && st.st_ino == in.ino) ||
@@ -404,7 +405,7 @@ void ReplaceFiles(const std::vector<OutputFile>& files) {
 
   // Every new content complete and on disk before any target changes.
   for (size_t i = 0; i < files.size(); ++i) {
-    int fd;
+    int fd = 0;
     try {
       fd = CreateTemp(files[i].path, &pending[i].tmpSlot, &pending[i].tmp);
     } catch (...) {
@@ -427,10 +428,10 @@ void ReplaceFiles(const std::vector<OutputFile>& files) {
     // A hard link keeps each previous file, so that a failed rename can put
     // the ones already replaced back.
     for (size_t i = 0; i < files.size(); ++i) {
-      struct stat st;
+      struct stat st{};
       if (lstat(files[i].path.c_str(), &st) != 0) continue;
       pending[i].existed = true;
-      int fd;
+      int fd = 0;
       try {
         fd = CreateTemp(files[i].path, &pending[i].bakSlot, &pending[i].bak);
       } catch (...) {
@@ -479,7 +480,7 @@ void ReplaceTree(const std::string& dirPath, const std::vector<OutputFile>& file
   if (dir.empty() || dir == "/" || last == "." || last == "..") {
     throw ToolError(dirPath + ": name the folder itself (not /, . or ..)");
   }
-  struct stat st;
+  struct stat st{};
   const bool existed = lstat(dir.c_str(), &st) == 0;
   if (!existed && errno != ENOENT) throw ToolError(dir + ": " + std::strerror(errno));
   if (existed && !S_ISDIR(st.st_mode)) {
@@ -501,11 +502,12 @@ void ReplaceTree(const std::string& dirPath, const std::vector<OutputFile>& file
                           ": a dump replaces the whole folder, so it only replaces a source tree (name a new "
                           "or empty folder)");
         }
-        if (isDir) todo.push_back({e.path().string(), name});
+        if (isDir) todo.emplace_back(e.path().string(), name);
       }
     }
   }
   std::vector<std::string> paths;
+  paths.reserve(files.size() + 1);
   for (const OutputFile& f : files) paths.push_back(dir + "/" + f.path);
   paths.push_back(dir);
   CheckOutputsAreNotInputs(paths);
@@ -610,7 +612,7 @@ void FileCrc32(const std::string& path, int64_t* size, uint32_t* crc) {
   unsigned char buf[1 << 16];
   *size = 0;
   *crc = 0;
-  size_t n;
+  size_t n = 0;
   while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) {
     *crc = Crc32(buf, n, *crc);
     *size += static_cast<int64_t>(n);

@@ -40,11 +40,11 @@ class Report {
     Add(Severity::kNote, code, offset, message);
   }
   void Add(Severity severity, const std::string& code, int64_t offset, const std::string& message);
-  bool Has(const std::string& code) const { return codes_.count(code) > 0; }
+  [[nodiscard]] bool Has(const std::string& code) const { return codes_.count(code) > 0; }
   // Every finding goes to `sink` from now on, none is kept.
   void SetSink(std::function<void(const Finding&)> sink) { sink_ = std::move(sink); }
   // Findings of a severity that were neither kept nor handed to a sink.
-  size_t Dropped(Severity s) const { return dropped_[static_cast<int>(s)]; }
+  [[nodiscard]] size_t Dropped(Severity s) const { return dropped_[static_cast<int>(s)]; }
 
   std::vector<Finding> findings;  // the first ones of each severity, in order
   int errors = 0;

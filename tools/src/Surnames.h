@@ -20,7 +20,7 @@ Bytes BuildSurnames(const std::string& path);
 // The same from the source's text; `path` names it in messages.
 Bytes BuildSurnamesSource(const std::string& path, const std::string& content);
 // Every breach, as the kit's reader would refuse it; `records` gets what decodes.
-void CheckSurnames(const Bytes& region, Report* report, std::vector<surnamesformat::Record>* records);
+void CheckSurnames(const Bytes& b, Report* report, std::vector<surnamesformat::Record>* out);
 std::string DumpSurnames(const Bytes& region, Report* report);
 
 }  // namespace cd

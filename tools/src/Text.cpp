@@ -52,7 +52,7 @@ void AppendUtf8(std::string* out, uint32_t cp) {
 
 std::string Utf8ToMutf8(const std::string& text) {
   std::string out(text.size() * kRepairGrowth, '\0');
-  out.resize(RepairModifiedUtf8(Data(text), text.size(), reinterpret_cast<unsigned char*>(&out[0])));
+  out.resize(RepairModifiedUtf8(Data(text), text.size(), reinterpret_cast<unsigned char*>(out.data())));
   return out;
 }
 

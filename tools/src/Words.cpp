@@ -213,7 +213,7 @@ void CheckWords(const Bytes& region, Report* report, std::vector<WordEntry>* ent
         report->Error("words-syllable-index", static_cast<int64_t>(pos),
                       "word " + std::to_string(read) + " (\"" + e.word + "\"), character " + std::to_string(k) +
                           ": syllable " + std::to_string(index) + " of " + std::to_string(syllableCount));
-        e.syllables.push_back("?");
+        e.syllables.emplace_back("?");
       } else {
         e.syllables.push_back(syllables[index]);
       }

@@ -38,7 +38,9 @@ Bytes Haoduan(std::initializer_list<int> segments) {
 // Entry U+4E00 at 58 (its reading "yi": length byte 61, text 62..63);
 // U+4E01 at 64 ("ding": length 67, text 68..71); U+4F00 at 84 (count at 86).
 Bytes SoundDictionary() {
-  PinyinEntry a, b, c;
+  PinyinEntry a;
+  PinyinEntry b;
+  PinyinEntry c;
   a.code = 0x4E00;
   a.readings = {"yi"};
   b.code = 0x4E01;
@@ -53,7 +55,7 @@ void Put32(Bytes* d, size_t at, int32_t v) {
   std::copy(le.begin(), le.end(), d->begin() + static_cast<long>(at));
 }
 
-Bytes Patched(std::function<void(Bytes*)> patch) {
+Bytes Patched(const std::function<void(Bytes*)>& patch) {
   Bytes d = SoundDictionary();
   patch(&d);
   return d;
@@ -287,7 +289,9 @@ TEST(PinyinModel, DumpShowsTheSectionTheReaderAsks) {
     return Cat({e, Le32(offset)});
   };
   const int32_t at = 12 + 3 * 20;
-  const Bytes db = data(b), dc = data(c), da = data(a);
+  const Bytes db = data(b);
+  const Bytes dc = data(c);
+  const Bytes da = data(a);
   // Each piece's code offsets count from its own first code: rebase them on U+4E00.
   Bytes all = Cat({Le32(1), Le32(0x4E00), Le32(3), index(b, at), index(c, at + static_cast<int32_t>(db.size())),
                    index(a, at + static_cast<int32_t>(db.size() + dc.size())), db, dc, da});

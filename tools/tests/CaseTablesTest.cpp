@@ -91,7 +91,7 @@ std::string CodeOf(const std::string& name) {
   if (colon == std::string::npos || name.find('-') > colon) return "";
   for (size_t i = 0; i < colon; ++i) {
     const char c = name[i];
-    if (!(std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '-')) return "";
+    if (!((std::islower(static_cast<unsigned char>(c)) != 0) || (std::isdigit(static_cast<unsigned char>(c)) != 0) || c == '-')) return "";
   }
   return name.substr(0, colon);
 }
@@ -136,7 +136,8 @@ TEST(CaseTables, LimitsTooLargeForACaseAreTheTools) {
 // The shared table of the mobile ranges: the number of each prefix and then
 // zeros is mobile or not, for lookup as for the kit's NumberLocator.
 TEST(CaseTables, MobileRangesAsLookupTakesThem) {
-  std::vector<std::string> prefixes, want;
+  std::vector<std::string> prefixes;
+  std::vector<std::string> want;
   for (int p = 130; p <= 199; ++p) want.push_back(std::to_string(p));
   for (int p = 1400; p <= 1499; ++p) want.push_back(std::to_string(p));
   for (int p = 17400; p <= 17409; ++p) want.push_back(std::to_string(p));

@@ -215,7 +215,8 @@ TEST(PinyinDictionary, SectionsStayWithinTheByteLimit) {
 }
 
 TEST(PinyinDictionary, CodesSpanningMoreThanInt16AreRefused) {
-  PinyinEntry a, b;
+  PinyinEntry a;
+  PinyinEntry b;
   a.code = 0x100;
   b.code = 0x100 + 65536;
   a.readings = b.readings = {"x"};

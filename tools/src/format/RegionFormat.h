@@ -28,8 +28,7 @@
 
 #include "Coding.h"
 
-namespace cd {
-namespace regionformat {
+namespace cd::regionformat {
 
 constexpr unsigned char kMagic[4] = {'C', 'D', 'R', 'G'};
 constexpr int kVersion = 1;
@@ -67,7 +66,6 @@ inline std::vector<unsigned char> Encode(const std::vector<Record>& records) {
 
 inline int Decode16(const unsigned char* p) { return static_cast<uint16_t>(DecodeFixed16LE(p)); }
 
-}  // namespace regionformat
 }  // namespace cd
 
 #endif  // TOOLS_FORMAT_REGIONFORMAT_H_

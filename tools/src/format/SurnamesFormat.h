@@ -30,8 +30,7 @@
 
 #include "Coding.h"
 
-namespace cd {
-namespace surnamesformat {
+namespace cd::surnamesformat {
 
 constexpr unsigned char kMagic[4] = {'C', 'D', 'S', 'N'};
 constexpr int kVersion = 1;
@@ -73,7 +72,6 @@ inline std::vector<unsigned char> Encode(const std::vector<Record>& records) {
   return out;
 }
 
-}  // namespace surnamesformat
 }  // namespace cd
 
 #endif  // TOOLS_FORMAT_SURNAMESFORMAT_H_

@@ -21,8 +21,7 @@
 
 #include "Coding.h"
 
-namespace cd {
-namespace versionformat {
+namespace cd::versionformat {
 
 constexpr unsigned char kMagic[4] = {'C', 'D', 'V', 'N'};
 constexpr int kVersion = 1;
@@ -40,7 +39,6 @@ inline std::vector<unsigned char> Encode(const std::string& text) {
   return out;
 }
 
-}  // namespace versionformat
 }  // namespace cd
 
 #endif  // TOOLS_FORMAT_VERSIONFORMAT_H_
