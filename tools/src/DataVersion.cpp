@@ -42,16 +42,7 @@ Bytes BuildDataVersionSource(const std::string& path, const std::string& content
 
 void CheckDataVersion(const Bytes& b, Report* report, std::string* out) {
   report->summary = "version table";
-  if (b.size() < vf::kHeaderSize) {
-    report->Error("version-short-header", 0, std::to_string(b.size()) + " bytes: no 8-byte header");
-    return;
-  }
-  if (!std::equal(vf::kMagic, vf::kMagic + 4, b.begin())) {
-    report->Error("version-magic", 0, "no CDVN magic: not a version table");
-    return;
-  }
-  const int version = static_cast<uint16_t>(DecodeFixed16LE(&b[vf::kVersionAt]));
-  if (!KnownLayout("version", version, vf::kVersion, vf::kVersionAt, report)) return;
+  if (!KnownHeader("version", "a version table", b, vf::kMagic, vf::kVersion, report)) return;
   const size_t length = static_cast<uint16_t>(DecodeFixed16LE(&b[vf::kLengthAt]));
   if (length < 1 || length > vf::kMaxText) {
     report->Error("version-length", vf::kLengthAt,

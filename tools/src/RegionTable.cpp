@@ -82,11 +82,7 @@ Bytes BuildRegionSource(const std::string& path, const std::string& content) {
 
 void CheckRegionTable(const Bytes& b, Report* report, std::vector<rf::Record>* out) {
   std::vector<rf::Record> records;
-  if (b.size() < rf::kHeaderSize) {
-    report->Error("region-short-header", 0, "fewer than 8 bytes: no header");
-  } else if (!std::equal(rf::kMagic, rf::kMagic + 4, b.begin())) {
-    report->Error("region-magic", 0, "no CDRG magic: not a region table");
-  } else if (KnownLayout("region", rf::Decode16(&b[4]), rf::kVersion, 4, report)) {
+  if (KnownHeader("region", "a region table", b, rf::kMagic, rf::kVersion, report)) {
     const int count = rf::Decode16(&b[6]);
     if (count < 1 || count > rf::kMaxRecords) {
       report->Error("region-count", 6, "record count " + std::to_string(count) + " outside 1..4096");

@@ -67,6 +67,13 @@ class Report {
 // the kit skips: a warning ("KIND-newer"), and report->newerLayout.
 bool KnownLayout(const std::string& kind, int64_t version, int64_t known, int64_t offset, Report* report);
 
+// The 8-byte header of the region, surname and version tables: a 4-byte
+// magic, then the layout version as u16 at 4 (KnownLayout). True when the
+// check goes on; a short region or another magic is an error ("KIND-short-
+// header", "KIND-magic"), `what` naming the table in the message.
+bool KnownHeader(const std::string& kind, const char* what, const std::vector<unsigned char>& table,
+                 const unsigned char (&magic)[4], int64_t known, Report* report);
+
 // One finding as "file: offset N (0xN): error [code]: sentence".
 void PrintFinding(const std::string& label, int64_t regionOffset, const Finding& f);
 

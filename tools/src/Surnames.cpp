@@ -130,16 +130,7 @@ Bytes BuildSurnamesSource(const std::string& path, const std::string& content) {
 void CheckSurnames(const Bytes& b, Report* report, std::vector<sf::Record>* out) {
   std::vector<sf::Record> records;
   report->summary = "surname table";
-  if (b.size() < sf::kHeaderSize) {
-    report->Error("surnames-short-header", 0, std::to_string(b.size()) + " bytes: no 8-byte header");
-    return;
-  }
-  if (!std::equal(sf::kMagic, sf::kMagic + 4, b.begin())) {
-    report->Error("surnames-magic", 0, "no CDSN magic: not a surname table");
-    return;
-  }
-  const int version = static_cast<uint16_t>(DecodeFixed16LE(&b[sf::kVersionAt]));
-  if (!KnownLayout("surnames", version, sf::kVersion, sf::kVersionAt, report)) return;
+  if (!KnownHeader("surnames", "a surname table", b, sf::kMagic, sf::kVersion, report)) return;
   const int count = static_cast<uint16_t>(DecodeFixed16LE(&b[sf::kCountAt]));
   if (count < 1 || count > sf::kMaxRecords) {
     report->Error("surnames-count", sf::kCountAt,
