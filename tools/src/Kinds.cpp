@@ -86,11 +86,11 @@ constexpr KindInfo kKinds[] = {
      "word<TAB>syllable syllable...   one tone-marked syllable per character", BuildWordTable, CheckWordTable,
      DumpWords},
     {TableKind::kSurnames, "surnames", "surnames.tsv", false, Registration::kJava, -1,
-     "surname<TAB>reading[ / reading...]<TAB>reference   one tone-marked\n"
-     "            syllable per character; names read by the first reading, search takes all",
+     "surname<TAB>reading[ / reading...]<TAB>reference\n"
+     "            a syllable per character; names read by the first, search takes all",
      BuildSurnameTable, CheckSurnameTable, DumpSurnames},
     {TableKind::kVersion, "version", "version.txt", false, Registration::kJava, -1,
-     "one line: the date the data was made; its sources with their versions", BuildVersionTable,
+     "one line: when the data was made, and its sources with their versions", BuildVersionTable,
      CheckVersionTable, DumpDataVersion},
 };
 

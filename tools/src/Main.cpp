@@ -45,6 +45,8 @@ std::string DefaultBundle() {
 }
 
 bool IsKeyed(const KindInfo& k) { return k.keyed; }
+bool IsReadByTheKit(const KindInfo& k) { return k.registration == Registration::kJava; }
+bool IsReadByALibrary(const KindInfo& k) { return !IsReadByTheKit(k); }
 bool IsSingle(const KindInfo& k) { return !k.keyed; }
 
 // The ITEM forms of bundle: "KIND=FILE, or haoduan:KEY=FILE".
@@ -64,7 +66,8 @@ std::string MainHelp() {
     "(number location) and libGlyphtone (pinyin). SUBCOMMAND --help tells more.\n"
     "\n"
     "  build KIND SOURCE -o OUT   one table from its UTF-8 TSV source\n"
-    "                             (KIND: ") + KindNames(", ", ", ") + ")\n"
+    "                             (KIND: ") + KindNames(", ", ", ", IsReadByALibrary) + ",\n"
+    "                             " + KindNames(", ", ", ", IsReadByTheKit) + ")\n"
     "  bundle -o BUNDLE ...       several tables in one asset file, with a manifest\n"
     "  check FILE...              every format and producer rule; exit 1 on a breach\n"
     "  dump FILE                  a table back to its source (a bundle: a source tree)\n"
@@ -127,9 +130,17 @@ CommandSpec BuildCommand() {
 }
 
 CommandSpec BundleCommand() {
-  std::string tree = "  ";
+  std::string tree;
+  size_t column = 0;
   for (const KindInfo& k : AllKinds()) {
-    if (!k.keyed) tree += std::string(tree.size() > 2 ? " " : "") + "DIR/" + k.source;
+    if (k.keyed) continue;
+    const std::string file = std::string("DIR/") + k.source;
+    if (column > 0 && column + 1 + file.size() > 78) {
+      tree += "\n";
+      column = 0;
+    }
+    tree += (column == 0 ? "  " : " ") + file;
+    column += (column == 0 ? 2 : 1) + file.size();
   }
   tree += "\n";
   for (const KindInfo& k : AllKinds()) {
