@@ -81,7 +81,7 @@ struct Range {
 
 Range ParseRange(const std::string& s, int max, const char* what) {
   size_t dash = s.find('-');
-  Range r;
+  Range r{};
   r.first = static_cast<int>(ParseDecimal(what, 0, s.substr(0, dash), 0, max, what));
   r.last = dash == std::string::npos ? r.first : static_cast<int>(ParseDecimal(what, 0, s.substr(dash + 1), 0, max, what));
   if (r.first > r.last) throw ToolError(std::string(what) + " " + s + ": the range ends before it starts");
@@ -109,7 +109,7 @@ std::vector<std::pair<std::string, std::string>> ReadBsonStrings(const std::stri
     int32_t len = le32(i);
     i += 4;
     if (len < 1 || i + static_cast<size_t>(len) > static_cast<size_t>(total)) throw ToolError(path + ": bad string length");
-    out.push_back({name, b.substr(i, static_cast<size_t>(len) - 1)});
+    out.emplace_back(name, b.substr(i, static_cast<size_t>(len) - 1));
     i += static_cast<size_t>(len);
   }
   return out;
@@ -276,7 +276,8 @@ std::string AreaTsv(Geocoder* geo, Corrections* fix, const std::vector<int>& cod
     std::map<std::string, int> votes;
     for (char d = '2'; d <= '8'; ++d) {
       for (const char* rest : {"123456", "1234567"}) {
-        bool valid = false, fixed = false;
+        bool valid = false;
+        bool fixed = false;
         std::string desc = geo->Describe("0" + std::to_string(code) + d + rest, &valid, &fixed);
         if (valid && fixed && !desc.empty()) ++votes[desc];
       }
@@ -313,10 +314,14 @@ struct Block {
 };
 
 int Run(const ParsedArgs& args) {
-  const std::string out = args.Get("-o"), carriersPath = args.Get("--carriers"), virtualPath = args.Get("--virtual"),
-                    correctionsPath = args.Get("--corrections"), blocksPath = args.Get("--blocks");
-  const std::string prefixes = args.Get("--prefixes", "130-199"), segments = args.Get("--segments", "0000-9999"),
-                    areaCodes = args.Get("--area-codes", "all");
+  const std::string out = args.Get("-o");
+  const std::string carriersPath = args.Get("--carriers");
+  const std::string virtualPath = args.Get("--virtual");
+  const std::string correctionsPath = args.Get("--corrections");
+  const std::string blocksPath = args.Get("--blocks");
+  const std::string prefixes = args.Get("--prefixes", "130-199");
+  const std::string segments = args.Get("--segments", "0000-9999");
+  const std::string areaCodes = args.Get("--area-codes", "all");
   if (!args.operands.empty()) throw UsageError("unexpected argument " + args.operands[0] + " (--help tells the usage)");
   if (out.empty() || carriersPath.empty()) throw UsageError("-o DIR and --carriers FILE are needed (--help)");
   const std::map<std::string, std::string> carriers = ReadPrefixList(carriersPath);
@@ -334,14 +339,17 @@ int Run(const ParsedArgs& args) {
   // What the geocoder answers for a Chinese number it places nowhere finer.
   const std::string country = "中国";
   std::map<int, std::vector<Block>> tables;
-  std::set<std::string> cities, operators, virtualOperators;
+  std::set<std::string> cities;
+  std::set<std::string> operators;
+  std::set<std::string> virtualOperators;
   Progress progress("mobile blocks", static_cast<int64_t>(pr.last - pr.first + 1) * (sr.last - sr.first + 1));
   int64_t done = 0;
   for (int p = pr.first; p <= pr.last; ++p) {
     for (int s = sr.first; s <= sr.last; ++s) {
       char block[16];
       std::snprintf(block, sizeof(block), "%03d%04d", p, s);
-      bool valid = false, fixed = false;
+      bool valid = false;
+      bool fixed = false;
       std::string desc;
       if (newer) {
         auto it = listed.find(block);
@@ -369,8 +377,10 @@ int Run(const ParsedArgs& args) {
   allOps.insert(virtualOperators.begin(), virtualOperators.end());
   if (allOps.size() > 255) throw ToolError("more than 255 operators");
 
-  std::map<std::string, int> cityCode, opCode;
-  std::string cityTsv, cardTsv;
+  std::map<std::string, int> cityCode;
+  std::map<std::string, int> opCode;
+  std::string cityTsv;
+  std::string cardTsv;
   for (const std::string& c : cities) {
     int code = static_cast<int>(cityCode.size()) + 1;
     cityCode[c] = code;
@@ -408,7 +418,7 @@ int Run(const ParsedArgs& args) {
   WriteFileAtomic(out + "/cardtype.tsv", cardTsv);
   std::vector<int> areas = AreaCandidates(areaCodes);
   if (!areas.empty()) WriteFileAtomic(out + "/area.tsv", AreaTsv(&geo, &fix, areas));
-  fix.ReportUnused(correctionsPath.c_str());
+  fix.ReportUnused(correctionsPath);
   std::fprintf(stderr, "contactdata-import-phone: %zu haoduan tables, %zu cities, %zu operators, into %s\n",
                tables.size(), cities.size(), allOps.size(), out.c_str());
   return 0;

@@ -121,7 +121,8 @@ std::vector<std::string> Merge(const Char& c) {
   }
   for (size_t i = 1; i < c.mandarin.size(); ++i) add(&rest, c.mandarin[i]);
   std::stable_sort(rest.begin(), rest.end(), [&c](const std::string& a, const std::string& b) {
-    auto fa = c.pinlu.find(a), fb = c.pinlu.find(b);
+    auto fa = c.pinlu.find(a);
+    auto fb = c.pinlu.find(b);
     long va = fa == c.pinlu.end() ? -1 : fa->second;
     long vb = fb == c.pinlu.end() ? -1 : fb->second;
     return va > vb;
@@ -139,8 +140,11 @@ std::string Decompressed(const std::string& path) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  std::string name = "bzip2", flags = "-dc", end = "--", file = path;
-  char* argv[] = {&name[0], &flags[0], &end[0], &file[0], nullptr};
+  std::string name = "bzip2";
+  std::string flags = "-dc";
+  std::string end = "--";
+  std::string file = path;
+  char* argv[] = {name.data(), flags.data(), end.data(), file.data(), nullptr};
   pid_t pid = 0;
   const int spawned = posix_spawnp(&pid, "bzip2", &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -169,7 +173,7 @@ std::string ReadInput(const std::string& path) {
   if (path == "-") {
     std::string s;
     char buf[65536];
-    size_t n;
+    size_t n = 0;
     while ((n = std::fread(buf, 1, sizeof(buf), stdin)) > 0) s.append(buf, n);
     return s;
   }

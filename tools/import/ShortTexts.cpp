@@ -116,7 +116,8 @@ int Run(const std::string& src, const std::string& out) {
   namespace fs = std::filesystem;
   if (!IsDirectory(src)) throw ToolError(src + ": not a folder");
   // OUT_DIR is replaced whole: it may neither be the sources nor hold them nor lie inside them.
-  const fs::path from = fs::weakly_canonical(src), to = fs::weakly_canonical(out);
+  const fs::path from = fs::weakly_canonical(src);
+  const fs::path to = fs::weakly_canonical(out);
   auto within = [](const fs::path& inner, const fs::path& outer) {
     return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first == outer.end();
   };

@@ -60,9 +60,10 @@ ManifestCheck CheckManifest(const std::string& bundlePath, const std::string& ma
     return c;
   }
   for (const ManifestWarning& w : parsed.warnings) {
+    const bool identity = w.code != "manifest-unknown-kind";
     top.Warn(w.code, -1,
              manifestPath + (w.line > 0 ? ":" + std::to_string(w.line) : "") + ": " + w.message +
-                 "; bundle again to add it");
+                 (identity ? "; bundle again to add it" : ": the kit answers as without that table"));
   }
   if (parsed.identity.present) {
     const std::string why = BundleMismatch(bundlePath, manifestPath, parsed.identity);
@@ -85,7 +86,7 @@ ManifestCheck CheckManifest(const std::string& bundlePath, const std::string& ma
     } else {
       c.tables.push_back(e);
     }
-    starts.push_back({e.offset, i});
+    starts.emplace_back(e.offset, i);
   }
   std::sort(starts.begin(), starts.end());
   for (size_t i = 1; i < starts.size(); ++i) {

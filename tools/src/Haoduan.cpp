@@ -48,7 +48,8 @@ std::vector<HaoduanRecord> ParseHaoduanSource(const std::string& path, const std
     }
     const std::string& seg = line.fields[0];
     size_t dash = seg.find('-', 1);
-    int first, last;
+    int first = 0;
+    int last = 0;
     if (dash == std::string::npos) {
       first = last = static_cast<int>(ParseDecimal(path, line.number, seg, 0, kMaxSegment, "segment"));
     } else {

@@ -1,9 +1,14 @@
 #include "Kinds.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "DataVersion.h"
 #include "Haoduan.h"
 #include "Keyed.h"
 #include "RegionTable.h"
 #include "Registry.h"
+#include "Surnames.h"
 #include "TableFormat.h"
 #include "Words.h"
 
@@ -50,6 +55,10 @@ Bytes BuildRegion(const std::string& path, const PinyinLayout&) { return BuildRe
 void CheckRegion(const Bytes& region, Report* report, CrossRefs*) { CheckRegionTable(region, report, nullptr); }
 Bytes BuildWordTable(const std::string& path, const PinyinLayout&) { return BuildWords(path); }
 void CheckWordTable(const Bytes& region, Report* report, CrossRefs*) { CheckWords(region, report, nullptr); }
+Bytes BuildSurnameTable(const std::string& path, const PinyinLayout&) { return BuildSurnames(path); }
+void CheckSurnameTable(const Bytes& region, Report* report, CrossRefs*) { CheckSurnames(region, report, nullptr); }
+Bytes BuildVersionTable(const std::string& path, const PinyinLayout&) { return BuildDataVersion(path); }
+void CheckVersionTable(const Bytes& region, Report* report, CrossRefs*) { CheckDataVersion(region, report, nullptr); }
 
 std::string DumpArea(const Bytes& region, Report* report) { return DumpKeyed(kAreaFormat, region, report); }
 std::string DumpCardtype(const Bytes& region, Report* report) { return DumpKeyed(kCardtypeFormat, region, report); }
@@ -76,6 +85,13 @@ constexpr KindInfo kKinds[] = {
     {TableKind::kWords, "words", "words.tsv", false, Registration::kJava, -1,
      "word<TAB>syllable syllable...   one tone-marked syllable per character", BuildWordTable, CheckWordTable,
      DumpWords},
+    {TableKind::kSurnames, "surnames", "surnames.tsv", false, Registration::kJava, -1,
+     "surname<TAB>reading[ / reading...]<TAB>reference\n"
+     "            a syllable per character; names read by the first, search takes all",
+     BuildSurnameTable, CheckSurnameTable, DumpSurnames},
+    {TableKind::kVersion, "version", "version.txt", false, Registration::kJava, -1,
+     "one line: when the data was made, and its sources with their versions", BuildVersionTable,
+     CheckVersionTable, DumpDataVersion},
 };
 
 constexpr size_t kKindCount = sizeof(kKinds) / sizeof(kKinds[0]);
@@ -102,13 +118,10 @@ const KindInfo& Describe(TableKind kind) {
 const char* TableKindName(TableKind kind) { return Describe(kind).name; }
 
 bool ParseTableKind(const std::string& name, TableKind* kind) {
-  for (const KindInfo& k : kKinds) {
-    if (name == k.name) {
-      *kind = k.kind;
-      return true;
-    }
-  }
-  return false;
+  const KindInfo* found = std::find_if(std::begin(kKinds), std::end(kKinds), [&name](const KindInfo& k) { return name == k.name; });
+  if (found == std::end(kKinds)) return false;
+  *kind = found->kind;
+  return true;
 }
 
 int DialmarkKind(TableKind kind) { return Describe(kind).dialmarkKind; }

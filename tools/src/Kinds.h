@@ -20,7 +20,7 @@ namespace cd {
 
 // In bundle order: a bundle lays its tables out in this order (the tables of
 // a keyed kind by key).
-enum class TableKind { kArea, kCardtype, kCity, kHaoduan, kPinyin, kRegion, kWords };
+enum class TableKind { kArea, kCardtype, kCity, kHaoduan, kPinyin, kRegion, kWords, kSurnames, kVersion };
 
 // How an app registers a table of the kind.
 enum class Registration {
@@ -40,7 +40,9 @@ struct CrossRefs {
   std::map<std::pair<int, int>, int64_t> cardRefs;
 };
 
-struct KindInfo {
+// Fields in the order a row reads best; a few bytes of padding in each of
+// nine rows do not matter.
+struct KindInfo {  // NOLINT(clang-analyzer-optin.performance.Padding)
   TableKind kind;
   const char* name;
   // Its source under a source tree ("area.tsv"); for a keyed kind, the folder
@@ -63,8 +65,8 @@ struct KindInfo {
 struct KindRange {
   const KindInfo* first;
   const KindInfo* last;
-  const KindInfo* begin() const { return first; }
-  const KindInfo* end() const { return last; }
+  [[nodiscard]] const KindInfo* begin() const { return first; }
+  [[nodiscard]] const KindInfo* end() const { return last; }
 };
 KindRange AllKinds();
 const KindInfo& Describe(TableKind kind);

@@ -3,15 +3,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "Chinese2PinyinManager.h"
 #include "Files.h"
 #include "GlyphtoneAnswers.h"
 #include "Hangul.h"
 #include "HostLogSink.h"
+#include "MobileRanges.h"
 #include "Registry.h"
 #include "Scoped.h"
 #include "Text.h"
@@ -109,11 +112,7 @@ std::string QuoteJavaText(const char* text) {
 
 namespace {
 bool AllDigits(const std::string& text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 }  // namespace
 
@@ -127,25 +126,15 @@ int32_t MobileKey(const std::string& number) {
   return key;
 }
 
-namespace {
-// The 11-digit ranges allocated to public mobile service: the list of the
-// kit's MobileRanges (its reference and date there), kept the same.
-constexpr const char* kMobilePrefixes[] = {
-    "13", "1410", "1440", "145", "146", "147", "148", "149", "150", "151", "152", "153", "155", "156", "157",
-    "158", "159", "162", "165", "166", "167", "170", "171", "172", "173", "17400", "17401", "17402", "17403",
-    "17404", "17405", "175", "176", "177", "178", "18", "190", "191", "192", "193", "195", "196", "197", "198", "199"};
-}  // namespace
-
 bool IsBareMobileNumber(const std::string& text) {
   if (text.size() != 11 || !AllDigits(text)) return false;
-  for (const char* p : kMobilePrefixes) {
-    if (text.compare(0, std::strlen(p), p) == 0) return true;
-  }
-  return false;
+  return std::any_of(std::begin(kMobilePrefixes), std::end(kMobilePrefixes),
+                     [&text](const char* p) { return text.compare(0, std::strlen(p), p) == 0; });
 }
 
 std::string NumberFormsLine(const std::string& number) {
-  std::string e164, formatted;
+  std::string e164;
+  std::string formatted;
   if (IsBareMobileNumber(number)) {
     e164 = "+86" + number;
     formatted = number.substr(0, 3) + " " + number.substr(3, 4) + " " + number.substr(7);
@@ -206,6 +195,8 @@ std::string NumberTables::Lookup(const std::string& number) const {
   return LookupArea(number);
 }
 
+// Members, not static: they answer from the tables this object registered.
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
 std::string NumberTables::LookupMobile(const std::string& number, int32_t key) const {
   std::string line = "seachMobileNumNative(" + QuoteNumber(number) + ", " + std::to_string(key) + ") = [";
   char* cardType = nullptr;
@@ -217,6 +208,7 @@ std::string NumberTables::LookupMobile(const std::string& number, int32_t key) c
   return line;
 }
 
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
 std::string NumberTables::LookupArea(const std::string& number) const {
   char* text = SearchAreaCode(number.c_str());
   std::string line = "seachPhoneNumNative(" + QuoteNumber(number) + ") = " + QuoteJavaText(text != nullptr ? text : "");

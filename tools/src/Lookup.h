@@ -63,9 +63,9 @@ class NumberTables {
 
   // seachMobileNumNative(number, key) or seachPhoneNumNative(number), as a
   // line: `seachMobileNumNative("13800138000", 138) = ["中国移动", "北京市"]`.
-  std::string Lookup(const std::string& number) const;
-  std::string LookupMobile(const std::string& number, int32_t key) const;
-  std::string LookupArea(const std::string& number) const;
+  [[nodiscard]] std::string Lookup(const std::string& number) const;
+  [[nodiscard]] std::string LookupMobile(const std::string& number, int32_t key) const;
+  [[nodiscard]] std::string LookupArea(const std::string& number) const;
 };
 
 // The pinyin dictionary through Chinese2PinyinManager, as InitLib,
@@ -78,9 +78,9 @@ class PinyinTable {
   PinyinTable(const PinyinTable&) = delete;
   PinyinTable& operator=(const PinyinTable&) = delete;
 
-  bool accepted() const { return accepted_; }
+  [[nodiscard]] bool accepted() const { return accepted_; }
   // `GetPinyinStr(0x4E2D) 中 = ["zhōng", "zhòng"]`
-  std::string Lookup(int32_t code) const;
+  [[nodiscard]] std::string Lookup(int32_t code) const;
 
  private:
   bool accepted_ = false;

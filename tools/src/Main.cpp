@@ -45,6 +45,8 @@ std::string DefaultBundle() {
 }
 
 bool IsKeyed(const KindInfo& k) { return k.keyed; }
+bool IsReadByTheKit(const KindInfo& k) { return k.registration == Registration::kJava; }
+bool IsReadByALibrary(const KindInfo& k) { return !IsReadByTheKit(k); }
 bool IsSingle(const KindInfo& k) { return !k.keyed; }
 
 // The ITEM forms of bundle: "KIND=FILE, or haoduan:KEY=FILE".
@@ -64,7 +66,8 @@ std::string MainHelp() {
     "(number location) and libGlyphtone (pinyin). SUBCOMMAND --help tells more.\n"
     "\n"
     "  build KIND SOURCE -o OUT   one table from its UTF-8 TSV source\n"
-    "                             (KIND: ") + KindNames(", ", ", ") + ")\n"
+    "                             (KIND: ") + KindNames(", ", ", ", IsReadByALibrary) + ",\n"
+    "                             " + KindNames(", ", ", ", IsReadByTheKit) + ")\n"
     "  bundle -o BUNDLE ...       several tables in one asset file, with a manifest\n"
     "  check FILE...              every format and producer rule; exit 1 on a breach\n"
     "  dump FILE                  a table back to its source (a bundle: a source tree)\n"
@@ -96,10 +99,16 @@ std::vector<OptionSpec> LayoutOptions() {
 const char kOutputs[] =
     "Each output is written to a temporary beside it (OUT.tmp.XXXXXX) and renamed\n"
     "over it, one run at a time per folder (a second run waits for the first).\n"
-    "A run that fails, or is stopped by SIGTERM, SIGINT, SIGHUP or SIGXFSZ, leaves\n"
-    "the previous output as it was and no temporary; a run killed outright (SIGKILL,\n"
-    "a crash) may leave its temporaries, which the next run onto the output\n"
-    "removes. An output that is one of the run's inputs is refused.\n";
+    "A run that fails leaves the previous output as it was and no temporary; so\n"
+    "does a run stopped by any signal that ends a process and can be caught:\n"
+    "SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU,\n"
+    "SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT and the real-time ones.\n"
+    "SIGKILL cannot be caught, and a crash (SIGSEGV, SIGABRT, ...) is not: such a\n"
+    "run leaves the previous output or the new one whole, but may leave its\n"
+    "temporaries, which the next run onto the output removes. A run that has put\n"
+    "its outputs in place and then cannot write its report (a full disk, a closed\n"
+    "pipe) says so on standard error and exits 3. An output that is one of the\n"
+    "run's inputs is refused.\n";
 
 const char kNumbers[] = "Numbers are decimal, or hexadecimal after 0x (010 is ten).\n";
 
@@ -121,9 +130,17 @@ CommandSpec BuildCommand() {
 }
 
 CommandSpec BundleCommand() {
-  std::string tree = "  ";
+  std::string tree;
+  size_t column = 0;
   for (const KindInfo& k : AllKinds()) {
-    if (!k.keyed) tree += std::string(tree.size() > 2 ? " " : "") + "DIR/" + k.source;
+    if (k.keyed) continue;
+    const std::string file = std::string("DIR/") + k.source;
+    if (column > 0 && column + 1 + file.size() > 78) {
+      tree += "\n";
+      column = 0;
+    }
+    tree += (column == 0 ? "  " : " ") + file;
+    column += (column == 0 ? 2 : 1) + file.size();
   }
   tree += "\n";
   for (const KindInfo& k : AllKinds()) {
@@ -183,9 +200,11 @@ CommandSpec DumpCommand() {
                "then dump gives the canonical source byte for byte. A bundle becomes a source tree in DIR (" +
                    tree +
                    "). The pinyin dump lists what the reader presents, characters stored without readings left "
-                   "out. A table that breaks its rules is dumped as the reader sees it, with a warning. Files "
-                   "already in DIR that the bundle does not hold are left as they are.") +
-              kNumbers,
+                   "out. A table that breaks its rules is dumped as the reader sees it, with a warning; one of a "
+                   "newer layout than this tool reads is left out. DIR is replaced whole, at once: the tree is "
+                   "written beside it (DIR.tmp.XXXXXX) and swapped in, so DIR must be new, empty or a source tree. "
+                   "The summary names the data version.") +
+              "\n" + kOutputs + kNumbers,
           {KindOption(), OffsetOption(), LengthOption(), ManifestOption(),
            {{"-o", "--output"}, "OUT", "the source written (a bundle: the folder of its source tree)"}}};
 }
@@ -254,7 +273,7 @@ int64_t OptionNumber(const ParsedArgs& a, const std::string& name, int64_t fallb
 }
 
 TableKind KindArg(const std::string& name) {
-  TableKind kind;
+  TableKind kind = TableKind::kArea;
   if (!ParseTableKind(name, &kind)) {
     throw UsageError("unknown kind \"" + name + "\" (" + KindNames(", ", " or ") + ")");
   }
@@ -377,10 +396,11 @@ int CmdCheck(int argc, char** argv) {
   CheckOptions options;
   options.limit = a.Has("--all") ? 0 : 100;
   options.quiet = a.Has("--quiet");
-  int errors = 0, warnings = 0;
+  int errors = 0;
+  int warnings = 0;
   for (const std::string& file : a.operands) {
     std::string manifest = a.Get("--manifest", DefaultManifestPath(file));
-    TableKind kind;
+    TableKind kind = TableKind::kArea;
     bool haveKind = a.Has("--kind");
     if (haveKind) kind = KindArg(a.Get("--kind"));
     if (!haveKind && (a.Has("--manifest") || (PathExists(manifest) && !KindFromExtension(file, &kind)))) {
@@ -409,16 +429,23 @@ int CmdDump(int argc, char** argv) {
   const std::string file = a.operands[0];
   const std::string out = a.Get("-o");
   std::string manifest = a.Get("--manifest", DefaultManifestPath(file));
-  TableKind kind;
+  TableKind kind = TableKind::kArea;
   bool haveKind = a.Has("--kind");
   if (haveKind) kind = KindArg(a.Get("--kind"));
   if (!haveKind && (a.Has("--manifest") || (PathExists(manifest) && !KindFromExtension(file, &kind)))) {
     if (out.empty()) throw UsageError("a bundle dumps into a folder: -o DIR");
-    int errors = DumpBundle(file, ReadBundleManifest(file, manifest), out);
-    if (errors > 0) {
+    const DumpedTree tree = DumpBundle(file, ReadBundleManifest(file, manifest), out);
+    if (tree.errors > 0) {
       std::fprintf(stderr, "contactdata: warning: %s breaks %d rule(s); the dump shows what the reader sees "
-                   "(contactdata check tells where)\n", file.c_str(), errors);
+                   "(contactdata check tells where)\n", file.c_str(), tree.errors);
     }
+    for (const std::string& skipped : tree.skipped) {
+      std::fprintf(stderr, "contactdata: warning: %s: the %s table is of a newer layout than this tool reads: "
+                   "not dumped\n", file.c_str(), skipped.c_str());
+    }
+    std::printf("%s: %zu source%s in %s; data version %s\n", file.c_str(), tree.sources, tree.sources == 1 ? "" : "s",
+                out.c_str(),
+                tree.haveVersion ? ShownText(tree.version).c_str() : "none (no version table)");
     return 0;
   }
   if (!haveKind && !KindFromExtension(file, &kind)) {
@@ -427,6 +454,7 @@ int CmdDump(int argc, char** argv) {
   Bytes region = ReadRegion(file, OptionNumber(a, "--offset", 0, 0, INT64_MAX), OptionNumber(a, "--length", -1, 0, INT64_MAX));
   Report report;
   std::string text = DumpRegion(kind, region, &report);
+  if (report.newerLayout) throw ToolError(file + ": " + report.summary + ": of a newer layout than this tool reads");
   if (report.errors > 0) {
     std::fprintf(stderr, "contactdata: warning: %s breaks %d rule(s); the dump shows what the reader sees "
                  "(contactdata check tells where)\n", file.c_str(), report.errors);
@@ -546,7 +574,7 @@ int CmdPinyin(int argc, char** argv) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
     size_t i = 0;
     while (i < text.size()) {
-      uint32_t cp;
+      uint32_t cp = 0;
       size_t len = DecodeUtf8(p + i, text.size() - i, &cp);
       if (len == 0) throw UsageError("TEXT is not valid UTF-8: " + text);
       std::printf("%s\n", CodeLine(table, static_cast<int32_t>(cp)).c_str());
@@ -560,10 +588,15 @@ int CmdPinyin(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc > 0) gArgv0 = argv[0];
-  if (argc < 2 || std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0 ||
-      std::strcmp(argv[1], "-h") == 0) {
-    std::fputs(MainHelp().c_str(), argc < 2 ? stderr : stdout);
-    return argc < 2 ? kExitUsage : 0;
+  if (argc < 2) {
+    std::fputs(MainHelp().c_str(), stderr);
+    return kExitUsage;
+  }
+  if (std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    std::fputs(MainHelp().c_str(), stdout);
+    if (StandardOutputWritten()) return 0;
+    std::fprintf(stderr, "contactdata: cannot write standard output: %s\n", std::strerror(errno));
+    return 3;
   }
   const std::string cmd = argv[1];
   return RunMain("contactdata " + cmd, [&]() {

@@ -1,5 +1,6 @@
 #include "Manifest.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -27,11 +28,8 @@ std::string Hex8(uint32_t v) {
 }
 
 bool IsHex8(const std::string& s) {
-  if (s.size() != 8) return false;
-  for (char c : s) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  }
-  return true;
+  return s.size() == 8 &&
+         std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // The CRC-32 that the identity line gives for the table lines.
@@ -102,10 +100,15 @@ struct Reader {
     if (f.size() != 4) {
       Fail(number, "manifest-syntax", "expected kind<TAB>key<TAB>offset<TAB>length, found " + ShownText(line));
     }
+    // Every table line counts in the identity's CRC, a skipped one too.
+    tableLines.push_back(line);
     ManifestEntry e;
     e.line = number;
     if (!ParseTableKind(f[0], &e.kind)) {
-      Fail(number, "manifest-syntax", "unknown kind " + ShownText(f[0]) + " (" + KindNames(", ", " or ") + ")");
+      // A newer tool's kind: an app must still take the data, as without that table.
+      m.warnings.push_back({"manifest-unknown-kind", number,
+                            "unknown kind " + ShownText(f[0]) + " (" + KindNames(", ", " or ") + "), skipped"});
+      return;
     }
     e.key = static_cast<int32_t>(Number(number, "key", f[1], INT32_MIN, INT32_MAX));
     e.offset = Number(number, "offset", f[2], 0, INT32_MAX);
@@ -122,7 +125,6 @@ struct Reader {
     }
     seen[{e.kind, keyed ? e.key : 0}] = number;
     m.entries.push_back(e);
-    tableLines.push_back(line);
   }
 
   // `ended`: the line ended in LF (the last may not).
@@ -175,6 +177,7 @@ std::string DefaultManifestPath(const std::string& bundlePath) {
 
 std::string FormatManifest(const std::vector<ManifestEntry>& entries, int64_t size, uint32_t crc) {
   std::vector<std::string> lines;
+  lines.reserve(entries.size());
   for (const ManifestEntry& e : entries) {
     lines.push_back(std::string(TableKindName(e.kind)) + "\t" + std::to_string(e.key) + "\t" +
                     std::to_string(e.offset) + "\t" + std::to_string(e.length));

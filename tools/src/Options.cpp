@@ -27,7 +27,9 @@ const OptionSpec* FindSpec(const CommandSpec& command, const std::string& name) 
 }  // namespace
 
 std::string Wrap(const std::string& text, size_t width) {
-  std::string out, line, word;
+  std::string out;
+  std::string line;
+  std::string word;
   auto flush = [&]() {
     if (word.empty()) return;
     if (!line.empty() && line.size() + 1 + word.size() > width) {
@@ -111,14 +113,15 @@ ParsedArgs ParseArgs(const CommandSpec& command, int argc, char** argv, int star
   for (int i = start; i < argc; ++i) {
     const std::string s = argv[i];
     if (s == "--") {
-      for (++i; i < argc; ++i) a.operands.push_back(argv[i]);
+      for (++i; i < argc; ++i) a.operands.emplace_back(argv[i]);
       break;
     }
     if (IsOperand(s)) {
       a.operands.push_back(s);
       continue;
     }
-    std::string name = s, value;
+    std::string name = s;
+    std::string value;
     bool inlineValue = false;
     const size_t eq = s.find('=');
     if (s.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -155,12 +158,19 @@ bool ParseOrHelp(const CommandSpec& command, int argc, char** argv, int start, P
 
 int RunMain(const std::string& prefix, const std::function<int()>& body) {
   RunInputs run;
+  // A failure after outputs were put in place says so: they are new and whole.
+  auto inPlace = []() {
+    std::string list;
+    for (const std::string& p : ReplacedOutputs()) list += (list.empty() ? "" : ", ") + p;
+    return list.empty() ? std::string() : "; its outputs are in place, written whole: " + list;
+  };
   try {
     const int status = body();
     // What went to standard output (a dump, check's report) must have arrived
     // whole: a full disk or a closed pipe is a failure, not exit 0.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-      std::fprintf(stderr, "%s: cannot write standard output: %s\n", prefix.c_str(), std::strerror(errno));
+    if (!StandardOutputWritten()) {
+      std::fprintf(stderr, "%s: cannot write standard output: %s%s\n", prefix.c_str(), std::strerror(errno),
+                   inPlace().c_str());
       return 3;
     }
     return status;
@@ -168,9 +178,11 @@ int RunMain(const std::string& prefix, const std::function<int()>& body) {
     std::fprintf(stderr, "%s: %s\n", prefix.c_str(), e.what());
     return 2;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", prefix.c_str(), e.what());
+    std::fprintf(stderr, "%s: %s%s\n", prefix.c_str(), e.what(), inPlace().c_str());
     return 3;
   }
 }
+
+bool StandardOutputWritten() { return std::fflush(stdout) == 0 && std::ferror(stdout) == 0; }
 
 }  // namespace cd

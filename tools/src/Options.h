@@ -51,13 +51,13 @@ class ParsedArgs {
   bool help = false;
 
   // Each of these takes any of an option's names.
-  bool Has(const std::string& name) const;
-  std::string Get(const std::string& name, const std::string& fallback = "") const;
-  std::vector<std::string> All(const std::string& name) const;
+  [[nodiscard]] bool Has(const std::string& name) const;
+  [[nodiscard]] std::string Get(const std::string& name, const std::string& fallback = "") const;
+  [[nodiscard]] std::vector<std::string> All(const std::string& name) const;
 
  private:
   friend ParsedArgs ParseArgs(const CommandSpec&, int, char**, int);
-  const std::string& Canonical(const std::string& name) const;
+  [[nodiscard]] const std::string& Canonical(const std::string& name) const;
   std::map<std::string, std::string> canonical_;               // every name -> the option's first name
   std::map<std::string, std::vector<std::string>> values_;     // by first name; a flag: one empty value
 };
@@ -70,8 +70,12 @@ bool ParseOrHelp(const CommandSpec& command, int argc, char** argv, int start, P
 
 // Runs a main's body as one run (RunInputs: no output replaces an input): a
 // UsageError gives exit status 2, any other exception 3, each printed as
-// "PREFIX: message"; so does standard output that could not be written.
+// "PREFIX: message"; so does standard output that could not be written. A
+// failure after the run put outputs in place says which are (ReplacedOutputs).
 int RunMain(const std::string& prefix, const std::function<int()>& body);
+
+// Standard output flushed without an error so far (a full disk, a closed pipe).
+bool StandardOutputWritten();
 
 }  // namespace cd
 

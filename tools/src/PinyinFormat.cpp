@@ -28,7 +28,7 @@ int32_t ParseCode(const std::string& path, int line, const std::string& field) {
   int32_t v = 0;
   for (size_t i = 2; i < field.size(); ++i) {
     char c = field[i];
-    int d;
+    int d = 0;
     if (c >= '0' && c <= '9') {
       d = c - '0';
     } else if (c >= 'A' && c <= 'F') {
@@ -243,9 +243,9 @@ struct Dictionary {
 
   // Sections and bytes by the reader's signed positions, checked by the caller.
   IndexEntry& Sec(int64_t i) { return sec[static_cast<size_t>(i)]; }
-  const IndexEntry& Sec(int64_t i) const { return sec[static_cast<size_t>(i)]; }
-  int64_t Lowest(int64_t i) const { return lowest[static_cast<size_t>(i)]; }
-  int Byte(int64_t pos) const { return region[static_cast<size_t>(pos)]; }
+  [[nodiscard]] const IndexEntry& Sec(int64_t i) const { return sec[static_cast<size_t>(i)]; }
+  [[nodiscard]] int64_t Lowest(int64_t i) const { return lowest[static_cast<size_t>(i)]; }
+  [[nodiscard]] int Byte(int64_t pos) const { return region[static_cast<size_t>(pos)]; }
 };
 
 bool HasRange(const IndexEntry& s) { return s.present && s.first <= s.last; }
@@ -326,8 +326,8 @@ void Route(Dictionary* d) {
   for (int32_t i = 0; i < d->count; ++i) {
     const IndexEntry& s = d->Sec(i);
     if (!HasRange(s)) continue;
-    events.push_back({s.first, i + 1});
-    events.push_back({static_cast<int64_t>(s.last) + 1, -(i + 1)});
+    events.emplace_back(s.first, i + 1);
+    events.emplace_back(static_cast<int64_t>(s.last) + 1, -(i + 1));
   }
   std::sort(events.begin(), events.end());
   d->lowest.assign(d->sec.size(), INT64_MAX);

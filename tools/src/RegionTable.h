@@ -19,7 +19,7 @@ Bytes BuildRegionTable(const std::string& path);
 // The same from the source's text; `path` names it in messages.
 Bytes BuildRegionSource(const std::string& path, const std::string& content);
 // Every breach, as the kit's reader would refuse it; `records` gets what decodes.
-void CheckRegionTable(const Bytes& region, Report* report, std::vector<regionformat::Record>* records);
+void CheckRegionTable(const Bytes& b, Report* report, std::vector<regionformat::Record>* out);
 std::string DumpRegionTable(const Bytes& region, Report* report);
 
 }  // namespace cd

@@ -1,6 +1,9 @@
 #include "Report.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "Coding.h"
 
 namespace cd {
 
@@ -61,6 +64,39 @@ void PrintReport(const std::string& label, int64_t regionOffset, const Report& r
                   SeverityName(static_cast<Severity>(s)), hidden[s] == 1 ? "" : "s");
     }
   }
+}
+
+bool KnownHeader(const std::string& kind, const char* what, const std::vector<unsigned char>& table,
+                 const unsigned char (&magic)[4], int64_t known, Report* report) {
+  constexpr size_t kHeader = 8;
+  constexpr size_t kVersionAt = 4;
+  if (table.size() < kHeader) {
+    report->Error(kind + "-short-header", 0, std::to_string(table.size()) + " bytes: no 8-byte header");
+    return false;
+  }
+  if (!std::equal(magic, magic + 4, table.begin())) {
+    report->Error(kind + "-magic", 0, "no " + std::string(magic, magic + 4) + " magic: not " + what);
+    return false;
+  }
+  const int version = static_cast<uint16_t>(DecodeFixed16LE(&table[kVersionAt]));
+  return KnownLayout(kind, version, known, kVersionAt, report);
+}
+
+bool KnownLayout(const std::string& kind, int64_t version, int64_t known, int64_t offset, Report* report) {
+  if (version == 0) {
+    report->Error(kind + "-version", offset, "layout version 0: no tool writes it, the kit refuses the table");
+    return false;
+  }
+  if (version > known) {
+    report->Warn(kind + "-newer", offset,
+                 "layout version " + std::to_string(version) + ", newer than the " + std::to_string(known) +
+                     " this tool reads: the kit skips the table and answers as without it; nothing else of it was "
+                     "checked");
+    report->newerLayout = true;
+    report->summary = kind + " table of layout version " + std::to_string(version) + ", skipped";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace cd

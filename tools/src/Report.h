@@ -40,16 +40,19 @@ class Report {
     Add(Severity::kNote, code, offset, message);
   }
   void Add(Severity severity, const std::string& code, int64_t offset, const std::string& message);
-  bool Has(const std::string& code) const { return codes_.count(code) > 0; }
+  [[nodiscard]] bool Has(const std::string& code) const { return codes_.count(code) > 0; }
   // Every finding goes to `sink` from now on, none is kept.
   void SetSink(std::function<void(const Finding&)> sink) { sink_ = std::move(sink); }
   // Findings of a severity that were neither kept nor handed to a sink.
-  size_t Dropped(Severity s) const { return dropped_[static_cast<int>(s)]; }
+  [[nodiscard]] size_t Dropped(Severity s) const { return dropped_[static_cast<int>(s)]; }
 
   std::vector<Finding> findings;  // the first ones of each severity, in order
   int errors = 0;
   int warnings = 0;
   std::string summary;  // one line describing what was found, set by the checker
+  // The table is of a layout newer than the checker reads: nothing else of
+  // it was checked, and a dump has nothing of it to write.
+  bool newerLayout = false;
 
  private:
   size_t keep_;
@@ -58,6 +61,18 @@ class Report {
   std::set<std::string> codes_;
   std::function<void(const Finding&)> sink_;
 };
+
+// The layout version of a table the kit reads itself: true when the check
+// goes on. 0 is an error; a version above `known` is a newer tool's, which
+// the kit skips: a warning ("KIND-newer"), and report->newerLayout.
+bool KnownLayout(const std::string& kind, int64_t version, int64_t known, int64_t offset, Report* report);
+
+// The 8-byte header of the region, surname and version tables: a 4-byte
+// magic, then the layout version as u16 at 4 (KnownLayout). True when the
+// check goes on; a short region or another magic is an error ("KIND-short-
+// header", "KIND-magic"), `what` naming the table in the message.
+bool KnownHeader(const std::string& kind, const char* what, const std::vector<unsigned char>& table,
+                 const unsigned char (&magic)[4], int64_t known, Report* report);
 
 // One finding as "file: offset N (0xN): error [code]: sentence".
 void PrintFinding(const std::string& label, int64_t regionOffset, const Finding& f);

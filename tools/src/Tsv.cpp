@@ -56,7 +56,7 @@ bool ParseDigits(const std::string& text, size_t i, int radix, bool negative, in
   bool saturated = false;
   for (; i < text.size(); ++i) {
     const char c = text[i];
-    unsigned d;
+    unsigned d = 0;
     if (c >= '0' && c <= '9') {
       d = static_cast<unsigned>(c - '0');
     } else if (radix == 16 && c >= 'a' && c <= 'f') {

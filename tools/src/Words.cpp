@@ -137,11 +137,7 @@ void CheckWords(const Bytes& region, Report* report, std::vector<WordEntry>* ent
     return;
   }
   const uint32_t version = static_cast<uint32_t>(DecodeFixed32LE(&region[wf::kVersionAt]));
-  if (version != wf::kVersion) {
-    report->Error("words-version", wf::kVersionAt,
-                  "version " + std::to_string(version) + ", not " + std::to_string(wf::kVersion) + ": the kit refuses it");
-    return;
-  }
+  if (!KnownLayout("words", version, wf::kVersion, wf::kVersionAt, report)) return;
   const uint32_t syllableCount = static_cast<uint32_t>(DecodeFixed32LE(&region[wf::kSyllableCountAt]));
   const uint32_t wordCount = static_cast<uint32_t>(DecodeFixed32LE(&region[wf::kWordCountAt]));
   if (syllableCount > wf::kMaxSyllables) {
@@ -217,7 +213,7 @@ void CheckWords(const Bytes& region, Report* report, std::vector<WordEntry>* ent
         report->Error("words-syllable-index", static_cast<int64_t>(pos),
                       "word " + std::to_string(read) + " (\"" + e.word + "\"), character " + std::to_string(k) +
                           ": syllable " + std::to_string(index) + " of " + std::to_string(syllableCount));
-        e.syllables.push_back("?");
+        e.syllables.emplace_back("?");
       } else {
         e.syllables.push_back(syllables[index]);
       }

@@ -51,7 +51,8 @@ std::string Where(int line) { return line > 0 ? std::to_string(line) : "-"; }
 std::vector<std::string> Verdict(const std::string& content) {
   try {
     const Manifest m = ParseManifest("m", content);
-    std::string what, warnings;
+    std::string what;
+    std::string warnings;
     for (const ManifestEntry& e : m.entries) {
       what += std::string(what.empty() ? "" : "; ") + TableKindName(e.kind) + " " + std::to_string(e.key) + " " +
               std::to_string(e.offset) + " " + std::to_string(e.length);

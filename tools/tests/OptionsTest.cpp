@@ -27,7 +27,8 @@ std::string Meaning(const std::string& line) {
     pos = end + 1;
   }
   std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(&w[0]);
+  argv.reserve(words.size());
+  for (std::string& w : words) argv.push_back(w.data());
   try {
     ParsedArgs a = ParseArgs(Command(), static_cast<int>(argv.size()), argv.data(), 1);
     if (a.help) return "help";

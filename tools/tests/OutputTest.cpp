@@ -16,7 +16,8 @@ TEST(ReplaceFiles, AFailureLeavesEveryTargetAsItWas) {
   test::TempDir dir;
   WriteFileAtomic(dir.File("data.manifest"), std::string("old manifest"));
   WriteFileAtomic(dir.File("data.bin"), std::string("old bundle"));
-  const std::string manifest = "new manifest", bundle = "new bundle";
+  const std::string manifest = "new manifest";
+  const std::string bundle = "new bundle";
   // The second file's temporary cannot be made (no such folder): the first,
   // already written in full, must not replace its target.
   EXPECT_THROW(ReplaceFiles({OutputFile{dir.File("data.manifest"), manifest.data(), manifest.size()},

@@ -12,11 +12,10 @@
 #include "Coding.h"
 #include "Files.h"
 
-namespace cd {
-namespace test {
+namespace cd::test {
 
-inline Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
-inline std::string S(const Bytes& b) { return std::string(b.begin(), b.end()); }
+inline Bytes B(const std::string& s) { return {s.begin(), s.end()}; }
+inline std::string S(const Bytes& b) { return {b.begin(), b.end()}; }
 
 inline Bytes Cat(std::initializer_list<Bytes> parts) {
   Bytes out;
@@ -39,18 +38,21 @@ class TempDir {
     if (d == nullptr) std::abort();  // never fall back on a folder that is not the test's own
     path_ = d;
   }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  TempDir(TempDir&&) = delete;
+  TempDir& operator=(TempDir&&) = delete;
   ~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
   }
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  [[nodiscard]] const std::string& path() const { return path_; }
+  [[nodiscard]] std::string File(const std::string& name) const { return path_ + "/" + name; }
 
  private:
   std::string path_;
 };
 
-}  // namespace test
 }  // namespace cd
 
 #endif  // TOOLS_TESTS_TESTUTIL_H_
