@@ -18,7 +18,7 @@ if grep -v -E '^(META-INF/MANIFEST\.MF|com/corvane/contact/util/.+\.class|com/co
   fail "entries that are not the kit's"; sed 's/^/  | /' "$work/extra.txt"
 else pass "only the kit's classes and resources"; fi
 missing=
-for cls in ContactData TableKind phonenuminfo/Dialmark phonenuminfo/NumberLocator phonenuminfo/Location \
+for cls in ContactData phonenuminfo/Dialmark phonenuminfo/NumberLocator phonenuminfo/Location \
     pinyinlib/Glyphtone pinyinlib/PinyinNames pinyinlib/SearchKey pinyinlib/surnames.tsv; do
   case $cls in *.*) entry=com/corvane/contact/util/$cls ;; *) entry=com/corvane/contact/util/$cls.class ;; esac
   grep -qxF "$entry" "$work/entries.txt" || missing="$missing $entry"

@@ -1,5 +1,6 @@
 package com.corvane.contact.kit;
 
+import com.corvane.contact.testsupport.Manifests;
 import com.corvane.contact.util.ContactData;
 import com.corvane.contact.util.phonenuminfo.Dialmark;
 import com.corvane.contact.util.phonenuminfo.NumberLocator;
@@ -114,8 +115,8 @@ public final class KitProbe {
      * status and the data registered first, each as it was.
      */
     static void reregister(Path bundle, String manifest) throws Exception {
-        String refused = manifest.replaceFirst("\npinyin\t0\t[0-9]+\t", "\npinyin\t0\t0\t")
-                .replaceFirst("\n# (bundle|identity) [^\n]*", "");
+        String refused = Manifests.withIdentity(manifest.replaceFirst("\npinyin\t0\t[0-9]+\t", "\npinyin\t0\t0\t"),
+                Files.readAllBytes(bundle));
         try (FileInputStream in = new FileInputStream(bundle.toFile())) {
             in.getChannel().position(10);
             Thread.currentThread().interrupt();

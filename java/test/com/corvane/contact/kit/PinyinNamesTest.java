@@ -6,6 +6,7 @@ import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import com.corvane.contact.testsupport.Manifests;
 import com.corvane.contact.util.ContactData;
 import com.corvane.contact.util.pinyinlib.Glyphtone;
 import com.corvane.contact.util.pinyinlib.PinyinNames;
@@ -18,6 +19,7 @@ import java.io.InputStream;
 import java.io.InputStreamReader;
 import java.io.StringReader;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
 import java.text.Normalizer;
 import java.util.ArrayList;
 import java.util.Collections;
@@ -105,9 +107,7 @@ class PinyinNamesTest extends RegisteredData {
      */
     @Test
     void wordReadingsComeWithTheBundle() throws IOException {
-        // Without the identity line, which would refuse a manifest changed after the tool wrote it.
-        String manifest = DefaultData.manifestText().lines().filter(l -> !l.startsWith("# identity ") && !l.startsWith("# bundle "))
-                .collect(Collectors.joining("\n", "", "\n"));
+        String manifest = DefaultData.manifestText();
         String words = manifest.lines().filter(l -> l.startsWith("words\t")).findFirst().orElseThrow();
         String[] f = words.split("\t");
         String cut = manifest.replace(words, f[0] + "\t" + f[1] + "\t" + f[2] + "\t" + (Long.parseLong(f[3]) - 1));
@@ -126,9 +126,11 @@ class PinyinNamesTest extends RegisteredData {
         }
     }
 
+    /** Registers the default bundle with the manifest, its identity line made anew as the tool makes it. */
     private static void register(String manifest) throws IOException {
         try (FileInputStream in = new FileInputStream(DefaultData.bundle().toFile())) {
-            ContactData.register(in.getFD(), 0, new StringReader(manifest));
+            ContactData.register(in.getFD(), 0,
+                    new StringReader(Manifests.withIdentity(manifest, Files.readAllBytes(DefaultData.bundle()))));
         }
     }
 

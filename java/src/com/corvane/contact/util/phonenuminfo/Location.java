@@ -108,7 +108,7 @@ public final class Location {
             case FIXED_LINE:
                 return areaCode.isEmpty() || areaCode.length() == number.length() ? "" : "+86" + number.substring(1);
             case SERVICE:
-                return NumberLocator.isTollFree(number) ? "+86" + number : "";
+                return NumberForms.isTollFree(number) ? "+86" + number : "";
             case INTERNATIONAL:
                 return number;
             default:
@@ -126,12 +126,12 @@ public final class Location {
     public String formatted() {
         switch (kind) {
             case MOBILE:
-                return NumberLocator.group(number, 3, 4);
+                return NumberFormat.group(number, 3, 4);
             case FIXED_LINE:
                 if (areaCode.length() == number.length()) return number;
-                return NumberLocator.groupFixedLine(number, areaCode.length());
+                return NumberFormat.groupFixedLine(number, areaCode.length());
             case SERVICE:
-                return NumberLocator.isTollFree(number) ? NumberLocator.group(number, 3, 3) : number;
+                return NumberForms.isTollFree(number) ? NumberFormat.group(number, 3, 3) : number;
             case INTERNATIONAL:
                 if (countryCodeLength == 0 || countryCodeLength + 1 >= number.length()) return number;
                 return number.substring(0, countryCodeLength + 1) + ' ' + number.substring(countryCodeLength + 1);

@@ -1,5 +1,6 @@
 package com.corvane.contact.util.pinyinlib;
 
+import com.corvane.contact.util.internal.WordTable;
 import java.io.BufferedReader;
 import java.io.IOException;
 import java.io.InputStream;
@@ -209,6 +210,15 @@ final class NameReadings {
             while (k < cps.length && isSpace(cps[k])) k++;
             return k;
         }
+    }
+
+    /** The word of the word table at code point {@code k} as {@link WordTable#wordAt} finds it, or null (null table too). */
+    static Syllable[] wordAt(WordTable words, Text text, int k) {
+        String[] word = words == null ? null : words.wordAt(text.cps, k);
+        if (word == null) return null;
+        Syllable[] s = new Syllable[word.length];
+        for (int i = 0; i < word.length; i++) s[i] = syllable(word[i]);
+        return s;
     }
 
     /** The longest surname of the table that the text starts with at code point {@code k}, or null. */

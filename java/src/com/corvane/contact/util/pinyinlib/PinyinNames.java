@@ -1,7 +1,8 @@
 package com.corvane.contact.util.pinyinlib;
 
-import com.corvane.contact.util.ContactData;
-import com.corvane.contact.util.TableKind;
+import com.corvane.contact.util.internal.Hold;
+import com.corvane.contact.util.internal.Registry;
+import com.corvane.contact.util.internal.WordTable;
 import com.corvane.contact.util.pinyinlib.NameReadings.Surname;
 import com.corvane.contact.util.pinyinlib.NameReadings.Syllable;
 import com.corvane.contact.util.pinyinlib.NameReadings.Text;
@@ -25,7 +26,7 @@ import java.text.Normalizer;
  * ideographs and full-width letters and digits count as their usual forms
  * (U+F90A as 金, Ａ as A).
  * Safe on any thread; each call answers wholly from one registration of
- * {@link ContactData}, and every call throws {@code IllegalStateException}
+ * {@link com.corvane.contact.util.ContactData}, and every call throws {@code IllegalStateException}
  * while no data is registered.
  */
 public final class PinyinNames {
@@ -64,7 +65,7 @@ public final class PinyinNames {
             }
         }
         while (k < text.length()) {
-            Syllable[] word = words == null ? null : words.wordAt(text, k);
+            Syllable[] word = NameReadings.wordAt(words, text, k);
             if (word != null) {
                 System.arraycopy(word, 0, out, k, word.length);
                 k += word.length;
@@ -87,15 +88,15 @@ public final class PinyinNames {
     private static Surname leadingSurname(Text text, int k, WordTable words) {
         Surname surname = NameReadings.surnameAt(text, k);
         if (surname == null || words == null) return surname;
-        Syllable[] word = words.wordAt(text, k);
+        Syllable[] word = NameReadings.wordAt(words, text, k);
         if (word == null || word.length <= surname.readings[0].length) return surname;
         boolean label = word.length >= 3 || text.length() - k - word.length >= 2;
         return label ? null : surname;
     }
 
     /** The word table of the registered data, or null when its bundle has none. */
-    static WordTable words(ContactData.Data data) {
-        return data.table(TableKind.WORDS, WordTable.class);
+    static WordTable words(Hold data) {
+        return data.data().words();
     }
 
     /**
@@ -107,12 +108,12 @@ public final class PinyinNames {
      * null style is {@link Style#TONE_MARK}, a null separator is "".
      */
     public static String toPinyin(String text, Style style, String separator) {
-        try (ContactData.Data data = ContactData.hold()) {
+        try (Hold data = Registry.hold(false)) {
             return toPinyin(text, style, separator, data);
         }
     }
 
-    private static String toPinyin(String text, Style style, String separator, ContactData.Data data) {
+    private static String toPinyin(String text, Style style, String separator, Hold data) {
         if (text == null || text.isEmpty()) return "";
         if (style == null) style = Style.TONE_MARK;
         if (separator == null) separator = "";
@@ -167,12 +168,12 @@ public final class PinyinNames {
      * included. Leading white space does not count.
      */
     public static String indexLetter(String name) {
-        try (ContactData.Data data = ContactData.hold()) {
+        try (Hold data = Registry.hold(false)) {
             return indexLetter(name, data);
         }
     }
 
-    private static String indexLetter(String name, ContactData.Data data) {
+    private static String indexLetter(String name, Hold data) {
         if (name == null) return "#";
         Text text = new Text(name, Integer.MAX_VALUE);
         int k = text.skipSpace(0);
@@ -204,7 +205,7 @@ public final class PinyinNames {
         if (r == null) return null;
         Surname surname = leadingSurname(text, k, words);
         if (surname != null) return surname.readings[0][0];
-        Syllable[] word = words == null ? null : words.wordAt(text, k);
+        Syllable[] word = NameReadings.wordAt(words, text, k);
         return word != null ? word[0] : NameReadings.syllable(r[0]);
     }
 
@@ -240,12 +241,12 @@ public final class PinyinNames {
      * comparing only, not for showing.
      */
     public static String sortKey(String name) {
-        try (ContactData.Data data = ContactData.hold()) {
+        try (Hold data = Registry.hold(false)) {
             return sortKey(name, data);
         }
     }
 
-    private static String sortKey(String name, ContactData.Data data) {
+    private static String sortKey(String name, Hold data) {
         String n = name == null ? "" : name.trim();
         Text text = new Text(n, Integer.MAX_VALUE);
         Syllable[] syllables = syllables(text, words(data));
@@ -291,12 +292,12 @@ public final class PinyinNames {
 
     /** The name prepared for {@link SearchKey#match}: build once per contact, match many times. */
     public static SearchKey searchKey(String name) {
-        try (ContactData.Data data = ContactData.hold()) {
+        try (Hold data = Registry.hold(false)) {
             return searchKey(name, data);
         }
     }
 
-    private static SearchKey searchKey(String name, ContactData.Data data) {
+    private static SearchKey searchKey(String name, Hold data) {
         return new SearchKey(name == null ? "" : name, words(data));
     }
 }

@@ -1,5 +1,6 @@
 package com.corvane.contact.util.pinyinlib;
 
+import com.corvane.contact.util.internal.WordTable;
 import com.corvane.contact.util.pinyinlib.NameReadings.Surname;
 import com.corvane.contact.util.pinyinlib.NameReadings.Text;
 import java.util.ArrayList;
@@ -79,7 +80,7 @@ public final class SearchKey {
         // The reading of each word of the word table the name holds (after the surname), per code point.
         NameReadings.Syllable[] inWord = new NameReadings.Syllable[n];
         for (int k = surnameEnd; words != null && k < n; ) {
-            NameReadings.Syllable[] word = words.wordAt(text, k);
+            NameReadings.Syllable[] word = NameReadings.wordAt(words, text, k);
             if (word == null) {
                 k++;
             } else {

@@ -1,0 +1,41 @@
+package com.corvane.contact.util.internal;
+
+import java.nio.ByteBuffer;
+import java.nio.charset.CharacterCodingException;
+import java.nio.charset.CodingErrorAction;
+import java.nio.charset.StandardCharsets;
+
+/** The one strict UTF-8 decoder of the tables the kit reads. */
+public final class Utf8 {
+    private Utf8() {}
+
+    /**
+     * The text of {@code length} bytes at {@code at}, or null when they are
+     * not strict UTF-8 (overlong forms, surrogates, code points past
+     * U+10FFFF and cut sequences all refused).
+     */
+    public static String decode(byte[] b, int at, int length) {
+        try {
+            return StandardCharsets.UTF_8.newDecoder().onMalformedInput(CodingErrorAction.REPORT)
+                    .onUnmappableCharacter(CodingErrorAction.REPORT).decode(ByteBuffer.wrap(b, at, length)).toString();
+        } catch (CharacterCodingException e) {
+            return null;
+        }
+    }
+
+    /** Whether the text holds a C0 or C1 control character (below U+0020, U+007F to U+009F). */
+    public static boolean hasControl(String s) {
+        for (int i = 0; i < s.length(); i++) {
+            if (Character.isISOControl(s.charAt(i))) return true;
+        }
+        return false;
+    }
+
+    /** Whether the text holds a code point below U+0021: white space or a control character. */
+    public static boolean hasBelow21(String s) {
+        for (int i = 0; i < s.length(); i++) {
+            if (s.charAt(i) < 0x21) return true;
+        }
+        return false;
+    }
+}
