@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const cd::Bytes table(data, data + size);
   cd::Report report;
   const std::string dump = cd::DumpRegionTable(table, &report);
-  if (report.errors != 0) return 0;
+  if (report.errors != 0 || report.newerLayout) return 0;  // a newer layout is skipped unread
   FUZZ_CHECK(report.warnings == 0);
   cd::Bytes rebuilt;
   try {

@@ -218,6 +218,8 @@ def default_data_seeds(d):
         pos += 1 + length + 2 * chars
         kept += 1
     put('words_check', 'default-data', w[:8] + struct.pack('<I', kept) + w[12:pos])
+    put('surnames_check', 'default-data', tables[('surnames', 0)])
+    put('version_check', 'default-data', tables[('version', 0)])
 
 
 
@@ -250,8 +252,36 @@ def words_check_seeds():
     put('words_check', 'index-out', words(syl, [('厦门', [3, 9])]))
 
 
+def text8(s):
+    b = s.encode()
+    return bytes([len(b)]) + b
+
+
+def surnames(records):
+    # records: (surname, [[syllable per character], ...], reference), in table order
+    out = b'CDSN' + struct.pack('<HH', 1, len(records))
+    for name, readings, ref in records:
+        out += text8(name) + bytes([len(readings)])
+        out += b''.join(text8(syl) for reading in readings for syl in reading) + text8(ref)
+    return out
+
+
+def surnames_check_seeds():
+    put('surnames_check', 'two', surnames([('万俟', [['mò', 'qí']], '复姓'), ('乐', [['yuè'], ['lè']], '')]))
+    put('surnames_check', 'supplementary', surnames([('𠀀', [['ā']], 'r')]))
+    put('surnames_check', 'unsorted', surnames([('乐', [['yuè']], ''), ('万俟', [['mò', 'qí']], '')]))
+
+
+def version_check_seeds():
+    text = '2026-12-29; libphonenumber 8.13.51'.encode()
+    put('version_check', 'short', b'CDVN' + struct.pack('<HH', 1, len(text)) + text)
+    put('version_check', 'newer', b'CDVN' + struct.pack('<HH', 2, 3) + b'abc')
+
+
 keyed_seeds()
 haoduan_seeds()
+surnames_check_seeds()
+version_check_seeds()
 region_check_seeds()
 pinyin_seeds()
 pinyin_check_seeds()

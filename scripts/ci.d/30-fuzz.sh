@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Every fuzz target (seven) for 60 seconds on its seeds: about 4 minutes on
+# Every fuzz target for 60 seconds on its seeds: about 4 minutes on
 # two cores, the clang build included.
 set -euo pipefail
 . scripts/env.sh

@@ -1,5 +1,5 @@
 #!/usr/bin/env node
-// Reviews the kit's surname table against npm pinyin-pro's surname mode (a
+// Reviews the surname table (data/src/surnames.tsv) against npm pinyin-pro's surname mode (a
 // review aid, not part of the build or the tests):
 //   1. each row of the table against pinyin-pro's reading of the surname in
 //      surname mode;
@@ -10,7 +10,7 @@
 //
 //   npm pack pinyin-pro@3.29.5 && tar xzf pinyin-pro-3.29.5.tgz
 //   node tools/import/review-surnames.js package \
-//     java/resources/com/corvane/contact/util/pinyinlib/surnames.tsv data/src/pinyin.tsv
+//     data/src/surnames.tsv data/src/pinyin.tsv
 'use strict';
 const fs = require('fs');
 const path = require('path');

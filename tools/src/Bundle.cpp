@@ -98,24 +98,33 @@ std::vector<BundleItem> BuildSourceTree(const std::string& dir, const PinyinLayo
   return items;
 }
 
-int DumpBundle(const std::string& bundlePath, const std::vector<ManifestEntry>& manifest, const std::string& dir) {
+DumpedTree DumpBundle(const std::string& bundlePath, const std::vector<ManifestEntry>& manifest, const std::string& dir) {
   // Every output checked before the first is written.
   NoteInput(bundlePath);
   std::vector<std::string> outputs;
   for (const ManifestEntry& e : manifest) outputs.push_back(dir + "/" + SourcePath(e.kind, e.key));
   CheckOutputsAreNotInputs(outputs);
-  int errors = 0;
+  DumpedTree tree;
   MakeDirs(dir);
   for (const ManifestEntry& e : manifest) {
     Bytes region = ReadRegion(bundlePath, e.offset, e.length);
     Report report;
     std::string text = DumpRegion(e.kind, region, &report);
-    errors += report.errors;
+    if (report.newerLayout) {
+      tree.skipped.push_back(TableKindName(e.kind));
+      continue;
+    }
+    tree.errors += report.errors;
+    if (e.kind == TableKind::kVersion && report.errors == 0) {
+      tree.haveVersion = true;
+      tree.version = text.substr(0, text.size() - 1);
+    }
     std::string out = dir + "/" + SourcePath(e.kind, e.key);
     MakeParentDirs(out);
     WriteFileAtomic(out, text);
+    ++tree.sources;
   }
-  return errors;
+  return tree;
 }
 
 }  // namespace cd

@@ -31,9 +31,16 @@ std::vector<ManifestEntry> WriteBundle(std::vector<BundleItem> items, const std:
                                        const std::string& manifestPath);
 // Builds every table of a source tree.
 std::vector<BundleItem> BuildSourceTree(const std::string& dir, const PinyinLayout& layout);
-// Writes the source tree of a bundle into `dir`; returns the number of
-// errors that check finds in its tables (the dump is written all the same).
-int DumpBundle(const std::string& bundlePath, const std::vector<ManifestEntry>& manifest, const std::string& dir);
+struct DumpedTree {
+  int errors = 0;       // what check finds in the tables (the dump is written all the same)
+  size_t sources = 0;   // the files written
+  std::vector<std::string> skipped;  // tables of a newer layout, not dumped: "region", ...
+  bool haveVersion = false;
+  std::string version;  // the version table's text
+};
+
+// Writes the source tree of a bundle into `dir`.
+DumpedTree DumpBundle(const std::string& bundlePath, const std::vector<ManifestEntry>& manifest, const std::string& dir);
 
 }  // namespace cd
 

@@ -60,9 +60,10 @@ ManifestCheck CheckManifest(const std::string& bundlePath, const std::string& ma
     return c;
   }
   for (const ManifestWarning& w : parsed.warnings) {
+    const bool identity = w.code != "manifest-unknown-kind";
     top.Warn(w.code, -1,
              manifestPath + (w.line > 0 ? ":" + std::to_string(w.line) : "") + ": " + w.message +
-                 "; bundle again to add it");
+                 (identity ? "; bundle again to add it" : ": the kit answers as without that table"));
   }
   if (parsed.identity.present) {
     const std::string why = BundleMismatch(bundlePath, manifestPath, parsed.identity);

@@ -1,9 +1,11 @@
 #include "Kinds.h"
 
+#include "DataVersion.h"
 #include "Haoduan.h"
 #include "Keyed.h"
 #include "RegionTable.h"
 #include "Registry.h"
+#include "Surnames.h"
 #include "TableFormat.h"
 #include "Words.h"
 
@@ -50,6 +52,10 @@ Bytes BuildRegion(const std::string& path, const PinyinLayout&) { return BuildRe
 void CheckRegion(const Bytes& region, Report* report, CrossRefs*) { CheckRegionTable(region, report, nullptr); }
 Bytes BuildWordTable(const std::string& path, const PinyinLayout&) { return BuildWords(path); }
 void CheckWordTable(const Bytes& region, Report* report, CrossRefs*) { CheckWords(region, report, nullptr); }
+Bytes BuildSurnameTable(const std::string& path, const PinyinLayout&) { return BuildSurnames(path); }
+void CheckSurnameTable(const Bytes& region, Report* report, CrossRefs*) { CheckSurnames(region, report, nullptr); }
+Bytes BuildVersionTable(const std::string& path, const PinyinLayout&) { return BuildDataVersion(path); }
+void CheckVersionTable(const Bytes& region, Report* report, CrossRefs*) { CheckDataVersion(region, report, nullptr); }
 
 std::string DumpArea(const Bytes& region, Report* report) { return DumpKeyed(kAreaFormat, region, report); }
 std::string DumpCardtype(const Bytes& region, Report* report) { return DumpKeyed(kCardtypeFormat, region, report); }
@@ -76,6 +82,13 @@ constexpr KindInfo kKinds[] = {
     {TableKind::kWords, "words", "words.tsv", false, Registration::kJava, -1,
      "word<TAB>syllable syllable...   one tone-marked syllable per character", BuildWordTable, CheckWordTable,
      DumpWords},
+    {TableKind::kSurnames, "surnames", "surnames.tsv", false, Registration::kJava, -1,
+     "surname<TAB>reading[ / reading...]<TAB>reference   one tone-marked\n"
+     "            syllable per character; names read by the first reading, search takes all",
+     BuildSurnameTable, CheckSurnameTable, DumpSurnames},
+    {TableKind::kVersion, "version", "version.txt", false, Registration::kJava, -1,
+     "one line: the date the data was made; its sources with their versions", BuildVersionTable,
+     CheckVersionTable, DumpDataVersion},
 };
 
 constexpr size_t kKindCount = sizeof(kKinds) / sizeof(kKinds[0]);

@@ -414,11 +414,17 @@ int CmdDump(int argc, char** argv) {
   if (haveKind) kind = KindArg(a.Get("--kind"));
   if (!haveKind && (a.Has("--manifest") || (PathExists(manifest) && !KindFromExtension(file, &kind)))) {
     if (out.empty()) throw UsageError("a bundle dumps into a folder: -o DIR");
-    int errors = DumpBundle(file, ReadBundleManifest(file, manifest), out);
-    if (errors > 0) {
+    const DumpedTree tree = DumpBundle(file, ReadBundleManifest(file, manifest), out);
+    if (tree.errors > 0) {
       std::fprintf(stderr, "contactdata: warning: %s breaks %d rule(s); the dump shows what the reader sees "
-                   "(contactdata check tells where)\n", file.c_str(), errors);
+                   "(contactdata check tells where)\n", file.c_str(), tree.errors);
     }
+    for (const std::string& skipped : tree.skipped) {
+      std::fprintf(stderr, "contactdata: warning: %s: the %s table is of a newer layout than this tool reads: "
+                   "not dumped\n", file.c_str(), skipped.c_str());
+    }
+    std::printf("%s: %zu sources in %s; data version %s\n", file.c_str(), tree.sources, out.c_str(),
+                tree.haveVersion ? ShownText(tree.version).c_str() : "none (no version table)");
     return 0;
   }
   if (!haveKind && !KindFromExtension(file, &kind)) {
@@ -427,6 +433,7 @@ int CmdDump(int argc, char** argv) {
   Bytes region = ReadRegion(file, OptionNumber(a, "--offset", 0, 0, INT64_MAX), OptionNumber(a, "--length", -1, 0, INT64_MAX));
   Report report;
   std::string text = DumpRegion(kind, region, &report);
+  if (report.newerLayout) throw ToolError(file + ": " + report.summary + ": of a newer layout than this tool reads");
   if (report.errors > 0) {
     std::fprintf(stderr, "contactdata: warning: %s breaks %d rule(s); the dump shows what the reader sees "
                  "(contactdata check tells where)\n", file.c_str(), report.errors);

@@ -102,10 +102,15 @@ struct Reader {
     if (f.size() != 4) {
       Fail(number, "manifest-syntax", "expected kind<TAB>key<TAB>offset<TAB>length, found " + ShownText(line));
     }
+    // Every table line counts in the identity's CRC, a skipped one too.
+    tableLines.push_back(line);
     ManifestEntry e;
     e.line = number;
     if (!ParseTableKind(f[0], &e.kind)) {
-      Fail(number, "manifest-syntax", "unknown kind " + ShownText(f[0]) + " (" + KindNames(", ", " or ") + ")");
+      // A newer tool's kind: an app must still take the data, as without that table.
+      m.warnings.push_back({"manifest-unknown-kind", number,
+                            "unknown kind " + ShownText(f[0]) + " (" + KindNames(", ", " or ") + "), skipped"});
+      return;
     }
     e.key = static_cast<int32_t>(Number(number, "key", f[1], INT32_MIN, INT32_MAX));
     e.offset = Number(number, "offset", f[2], 0, INT32_MAX);
@@ -122,7 +127,6 @@ struct Reader {
     }
     seen[{e.kind, keyed ? e.key : 0}] = number;
     m.entries.push_back(e);
-    tableLines.push_back(line);
   }
 
   // `ended`: the line ended in LF (the last may not).

@@ -10,7 +10,8 @@
 //   area	0	0	8790
 //   haoduan	130	17001	50000
 //
-// Kinds are those of Kinds.h; key the registration key of a keyed kind (0
+// Kinds are those of Kinds.h; a line of another kind (a newer tool's) is
+// skipped with a warning, its other fields unread; key the registration key of a keyed kind (0
 // for the others); offset and length in bytes from the start of the bundle.
 #ifndef TOOLS_MANIFEST_H_
 #define TOOLS_MANIFEST_H_
@@ -50,7 +51,7 @@ struct BundleIdentity {
 
 // A warning about a manifest that is read all the same.
 struct ManifestWarning {
-  std::string code;  // "manifest-no-identity", "manifest-old-identity"
+  std::string code;  // "manifest-no-identity", "manifest-old-identity", "manifest-unknown-kind"
   int line;          // 0: the manifest as a whole
   std::string message;
 };

@@ -86,9 +86,7 @@ void CheckRegionTable(const Bytes& b, Report* report, std::vector<rf::Record>* o
     report->Error("region-short-header", 0, "fewer than 8 bytes: no header");
   } else if (!std::equal(rf::kMagic, rf::kMagic + 4, b.begin())) {
     report->Error("region-magic", 0, "no CDRG magic: not a region table");
-  } else if (rf::Decode16(&b[4]) != rf::kVersion) {
-    report->Error("region-version", 4, "version " + std::to_string(rf::Decode16(&b[4])) + ", not 1");
-  } else {
+  } else if (KnownLayout("region", rf::Decode16(&b[4]), rf::kVersion, 4, report)) {
     const int count = rf::Decode16(&b[6]);
     if (count < 1 || count > rf::kMaxRecords) {
       report->Error("region-count", 6, "record count " + std::to_string(count) + " outside 1..4096");
@@ -134,7 +132,7 @@ void CheckRegionTable(const Bytes& b, Report* report, std::vector<rf::Record>* o
       report->Error("region-leftover", static_cast<int64_t>(at), std::to_string(b.size() - at) + " bytes after the last record");
     }
   }
-  report->summary = "region table, " + std::to_string(records.size()) + " records";
+  if (!report->newerLayout) report->summary = "region table, " + std::to_string(records.size()) + " records";
   if (out != nullptr) *out = std::move(records);
 }
 

@@ -63,4 +63,21 @@ void PrintReport(const std::string& label, int64_t regionOffset, const Report& r
   }
 }
 
+bool KnownLayout(const std::string& kind, int64_t version, int64_t known, int64_t offset, Report* report) {
+  if (version == 0) {
+    report->Error(kind + "-version", offset, "layout version 0: no tool writes it, the kit refuses the table");
+    return false;
+  }
+  if (version > known) {
+    report->Warn(kind + "-newer", offset,
+                 "layout version " + std::to_string(version) + ", newer than the " + std::to_string(known) +
+                     " this tool reads: the kit skips the table and answers as without it; nothing else of it was "
+                     "checked");
+    report->newerLayout = true;
+    report->summary = kind + " table of layout version " + std::to_string(version) + ", skipped";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace cd

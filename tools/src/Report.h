@@ -50,6 +50,9 @@ class Report {
   int errors = 0;
   int warnings = 0;
   std::string summary;  // one line describing what was found, set by the checker
+  // The table is of a layout newer than the checker reads: nothing else of
+  // it was checked, and a dump has nothing of it to write.
+  bool newerLayout = false;
 
  private:
   size_t keep_;
@@ -58,6 +61,11 @@ class Report {
   std::set<std::string> codes_;
   std::function<void(const Finding&)> sink_;
 };
+
+// The layout version of a table the kit reads itself: true when the check
+// goes on. 0 is an error; a version above `known` is a newer tool's, which
+// the kit skips: a warning ("KIND-newer"), and report->newerLayout.
+bool KnownLayout(const std::string& kind, int64_t version, int64_t known, int64_t offset, Report* report);
 
 // One finding as "file: offset N (0xN): error [code]: sentence".
 void PrintFinding(const std::string& label, int64_t regionOffset, const Finding& f);

@@ -23,6 +23,28 @@ long FindUtf8Fault(const std::string& text) {
   return -1;
 }
 
+bool Utf8CodePoints(const unsigned char* p, size_t n, std::vector<uint32_t>* out) {
+  for (size_t i = 0; i < n;) {
+    uint32_t cp = 0;
+    const size_t len = DecodeUtf8(p + i, n - i, &cp);
+    if (len == 0) return false;
+    out->push_back(cp);
+    i += len;
+  }
+  return true;
+}
+
+bool Utf8CodePoints(const std::string& text, std::vector<uint32_t>* out) {
+  return Utf8CodePoints(Data(text), text.size(), out);
+}
+
+bool IsControl(uint32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+bool IsInvisible(uint32_t c) {
+  return IsControl(c) || c == 0xA0 || c == 0xAD || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
+         (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF;
+}
+
 void AppendUtf8(std::string* out, uint32_t cp) {
   unsigned char b[4];
   out->append(reinterpret_cast<const char*>(b), EncodeUtf8(cp, b));
@@ -126,15 +148,6 @@ std::string CodeName(int64_t code) {
   return buf;
 }
 
-namespace {
-
-bool Invisible(uint32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xA0 || c == 0xAD || (c >= 0x200B && c <= 0x200F) ||
-         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF;
-}
-
-}  // namespace
-
 std::string ShownText(const std::string& text) {
   std::string out = "\"";
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
@@ -157,7 +170,7 @@ std::string ShownText(const std::string& text) {
       out += "\\r";
     } else if (c == '\n') {
       out += "\\n";
-    } else if (Invisible(c)) {
+    } else if (IsInvisible(c)) {
       std::snprintf(buf, sizeof(buf), "\\u%04X", static_cast<unsigned>(c));
       out += buf;
     } else {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Mutf8.h"
 
@@ -15,6 +16,16 @@ namespace cd {
 // Where `text` is not well-formed UTF-8: the byte index of the first fault,
 // or -1 when it is well formed.
 long FindUtf8Fault(const std::string& text);
+// The code points of strict UTF-8 text, or false at the first malformed
+// sequence.
+bool Utf8CodePoints(const unsigned char* p, size_t n, std::vector<uint32_t>* out);
+bool Utf8CodePoints(const std::string& text, std::vector<uint32_t>* out);
+
+// C0 controls, DEL and C1 controls (U+0080..U+009F).
+bool IsControl(uint32_t c);
+// The controls and the characters that show nothing: no-break and zero-width
+// spaces, the soft hyphen, direction marks and embeddings, U+FEFF.
+bool IsInvisible(uint32_t c);
 void AppendUtf8(std::string* out, uint32_t cp);
 
 // UTF-8 to modified UTF-8 as the bridge repairs it: supplementary characters

@@ -137,11 +137,7 @@ void CheckWords(const Bytes& region, Report* report, std::vector<WordEntry>* ent
     return;
   }
   const uint32_t version = static_cast<uint32_t>(DecodeFixed32LE(&region[wf::kVersionAt]));
-  if (version != wf::kVersion) {
-    report->Error("words-version", wf::kVersionAt,
-                  "version " + std::to_string(version) + ", not " + std::to_string(wf::kVersion) + ": the kit refuses it");
-    return;
-  }
+  if (!KnownLayout("words", version, wf::kVersion, wf::kVersionAt, report)) return;
   const uint32_t syllableCount = static_cast<uint32_t>(DecodeFixed32LE(&region[wf::kSyllableCountAt]));
   const uint32_t wordCount = static_cast<uint32_t>(DecodeFixed32LE(&region[wf::kWordCountAt]));
   if (syllableCount > wf::kMaxSyllables) {

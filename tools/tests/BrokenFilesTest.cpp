@@ -59,33 +59,6 @@ Bytes Patched(std::function<void(Bytes*)> patch) {
   return d;
 }
 
-// A sound word table: header 0..11; syllables chóng 12, mén 19, qìng 24,
-// xià 30; words 厦门 at 35 (its indexes 42..45), 重庆 at 46; 57 bytes.
-Bytes SoundWords() {
-  WordEntry a, b;
-  a.word = "重庆";
-  a.syllables = {"chóng", "qìng"};
-  b.word = "厦门";
-  b.syllables = {"xià", "mén"};
-  return EncodeWords({a, b});
-}
-
-Bytes PatchedWords(std::function<void(Bytes*)> patch) {
-  Bytes d = SoundWords();
-  patch(&d);
-  return d;
-}
-
-// A table of one syllable "a" and the given words, each read "a a".
-Bytes Words(std::initializer_list<const char*> words) {
-  Bytes out = Cat({Le32(1), Le32(1), Le32(static_cast<int32_t>(words.size())), B("\x01" "a")});
-  for (const char* w : words) {
-    out.push_back(static_cast<unsigned char>(std::string(w).size()));
-    out = Cat({out, B(w), B(std::string(2 * std::string(w).size(), '\0'))});
-  }
-  return out;
-}
-
 struct Broken {
   std::string name;
   TableKind kind;
@@ -200,53 +173,9 @@ std::vector<Broken> Table() {
       {"pinyin_reading_runs_past_section", TableKind::kPinyin, Patched([](Bytes* d) { (*d)[86] = 2; }),
        "pinyin-entry-truncated", 84, true},
   };
-  // Region tables: header CDRG, version 1, a count; +1 US "美国" at 8 (12 bytes), +1 "204" CA after it (9 bytes).
-  const Bytes us = Cat({Bytes{1, 0, 0, 'U', 'S', 6}, B("美国")});
-  const Bytes canada = Cat({Bytes{1, 0, 3, 'C', 'A', 0}, B("204")});
-  const auto region = [](int count, std::initializer_list<Bytes> records) {
-    Bytes r = Cat({B("CDRG"), Bytes{1, 0, static_cast<unsigned char>(count), 0}});
-    for (const Bytes& rec : records) r.insert(r.end(), rec.begin(), rec.end());
-    return r;
-  };
-  t.push_back({"region_short_header", TableKind::kRegion, B("CDRG\x01"), "region-short-header", 0, true});
-  t.push_back({"region_magic", TableKind::kRegion, Cat({B("CDRX"), Bytes{1, 0, 1, 0}, us}), "region-magic", 0, true});
-  t.push_back({"region_version", TableKind::kRegion, Cat({B("CDRG"), Bytes{2, 0, 1, 0}, us}), "region-version", 4, true});
-  t.push_back({"region_count", TableKind::kRegion, region(0, {}), "region-count", 6, true});
-  t.push_back({"region_truncated", TableKind::kRegion, region(2, {us, Bytes{1, 0, 3, 'C', 'A', 0, '2'}}),
-               "region-truncated", 20, true});
-  t.push_back({"region_leftover", TableKind::kRegion, Cat({region(1, {us}), B("x")}), "region-leftover", 20, true});
-  t.push_back({"region_country_code", TableKind::kRegion, region(1, {Bytes{0xE8, 0x03, 0, 'U', 'S', 0}}),
-               "region-country-code", 8, true});
-  t.push_back({"region_leading_not_digits", TableKind::kRegion, region(2, {us, Cat({Bytes{1, 0, 3, 'C', 'A', 0}, B("2a4")})}),
-               "region-leading", 22, true});
-  t.push_back({"region_letters", TableKind::kRegion, region(1, {Bytes{1, 0, 0, 'u', 'S', 0}}), "region-letters", 11, true});
-  t.push_back({"region_name_not_utf8", TableKind::kRegion, region(1, {Bytes{1, 0, 0, 'U', 'S', 1, 0xFF}}), "region-name", 13, true});
-  t.push_back({"region_no_main_first", TableKind::kRegion, region(1, {canada}), "region-order", 8, true});
-  t.push_back({"region_repeated", TableKind::kRegion, region(3, {us, canada, canada}), "region-order", 29, true});
+  // The word table's other cases are in the shared case table (CaseTablesTest.cpp); a region past the kit's
+  // limit is too large for it, and a warning is the tool's alone.
   const std::vector<Broken> words = {
-      {"words_short_header", TableKind::kWords, Cat({Le32(1), Le32(0)}), "words-short-header", 0, true},
-      {"words_version_2", TableKind::kWords, PatchedWords([](Bytes* d) { Put32(d, 0, 2); }), "words-version", 0, true},
-      {"words_syllable_count_65536", TableKind::kWords, PatchedWords([](Bytes* d) { Put32(d, 4, 65536); }),
-       "words-syllable-count", 4, true},
-      {"words_syllable_past_the_end", TableKind::kWords, PatchedWords([](Bytes* d) { d->resize(16); }),
-       "words-syllable-truncated", 12, true},
-      {"words_syllable_empty", TableKind::kWords, PatchedWords([](Bytes* d) { (*d)[19] = 0; }),
-       "words-syllable-text", 19, true},
-      {"words_syllable_with_a_space", TableKind::kWords, PatchedWords([](Bytes* d) { (*d)[20] = ' '; }),
-       "words-syllable-text", 19, true},
-      {"words_word_past_the_end", TableKind::kWords, PatchedWords([](Bytes* d) { d->resize(55); }),
-       "words-word-truncated", 46, true},
-      {"words_word_not_utf8", TableKind::kWords, PatchedWords([](Bytes* d) { (*d)[36] = 0xFF; }),
-       "words-word-text", 35, true},
-      {"words_word_of_one_character", TableKind::kWords, Words({"x"}), "words-word-short", 14, true},
-      {"words_word_starting_with_hash", TableKind::kWords, Words({"#x"}), "words-word-text", 14, true},
-      {"words_unsorted", TableKind::kWords, Words({"yx", "xy"}), "words-unsorted", 21, true},
-      {"words_duplicate", TableKind::kWords, Words({"xy", "xy"}), "words-duplicate", 21, true},
-      {"words_syllable_index", TableKind::kWords, PatchedWords([](Bytes* d) { (*d)[42] = 9; }),
-       "words-syllable-index", 42, true},
-      {"words_missing", TableKind::kWords, PatchedWords([](Bytes* d) { Put32(d, 8, 3); }), "words-missing", 57, true},
-      {"words_bytes_behind", TableKind::kWords, PatchedWords([](Bytes* d) { d->push_back(0); }), "words-leftover", 57,
-       true},
       {"words_too_large", TableKind::kWords, Bytes((4 << 20) + 1), "words-too-large", -1, true},
       {"words_empty", TableKind::kWords, EncodeWords({}), "words-empty", 8, false},
   };
@@ -298,9 +227,6 @@ TEST(SoundFiles, PassWithoutFindings) {
       {TableKind::kCardtype, Cat({Key2(1, 0), ok, Key2(1, 1), ok})},
       {TableKind::kHaoduan, Haoduan({0, 1, 5000, 9999})},
       {TableKind::kPinyin, SoundDictionary()},
-      {TableKind::kRegion, Cat({B("CDRG"), Bytes{1, 0, 2, 0, 1, 0, 0, 'U', 'S', 6}, B("美国"), Bytes{1, 0, 3, 'C', 'A', 0},
-                                B("204")})},
-      {TableKind::kWords, SoundWords()},
   };
   for (const Case& c : cases) {
     Report report;
@@ -308,7 +234,6 @@ TEST(SoundFiles, PassWithoutFindings) {
     EXPECT_EQ(report.findings.size(), 0u) << TableKindName(c.kind) << ": " << report.findings[0].message;
   }
   EXPECT_EQ(SoundDictionary().size(), 91u);
-  EXPECT_EQ(SoundWords().size(), 57u);
 }
 
 // One section of `entries` entries, each storing the wrong code offset: one

@@ -250,7 +250,7 @@ TEST(SourceTree, BundleThenDumpGivesTheTreeBack) {
   EXPECT_EQ(m[4].key, 139);
   EXPECT_EQ(m[5].kind, TableKind::kPinyin);
   EXPECT_EQ(m[5].offset + m[5].length, FileSize(dir.File("b.bin")));
-  EXPECT_EQ(DumpBundle(dir.File("b.bin"), ReadManifest(dir.File("b.manifest")).entries, dir.File("out")), 0);
+  EXPECT_EQ(DumpBundle(dir.File("b.bin"), ReadManifest(dir.File("b.manifest")).entries, dir.File("out")).errors, 0);
   EXPECT_EQ(ReadWholeFile(dir.File("out/area.tsv")), area);
   EXPECT_EQ(ReadWholeFile(dir.File("out/cardtype.tsv")), card);
   EXPECT_EQ(ReadWholeFile(dir.File("out/city.tsv")), city);

@@ -57,6 +57,25 @@ cp "$pinyin" "$work/want/pinyin.tsv"
 expect_same "bundle dumps to its source tree" "$work/want" "$work/tree"
 expect_status 2 "a haoduan item needs its key" "$tool" bundle -o "$work/x.bin" haoduan="$work/h138.haoduan"
 
+# Tables of a newer layout (a newer tool's data): check warns, the kit and dump skip them.
+printf '2026-12-29; test data\n' >"$work/version.txt"
+"$tool" build version "$work/version.txt" -o "$work/v1.version"
+{ head -c 4 "$work/v1.version"; printf '\x02\x00'; tail -c +7 "$work/v1.version"; } >"$work/v2.version"
+"$tool" build surnames "$data/surnames.tsv" -o "$work/s.surnames"
+"$tool" bundle -o "$work/nv/data.bin" area="$work/area.bin" version="$work/v2.version" surnames="$work/s.surnames" >/dev/null
+expect_status 0 "a newer version table is a warning" "$tool" check "$work/nv/data.bin"
+expect_grep "the warning" "warning [version-newer]: layout version 2, newer than the 1 this tool reads" "$work/last.out"
+expect_status 1 "... that --strict fails" "$tool" check --strict --quiet "$work/nv/data.bin"
+expect_status 0 "dump skips it" "$tool" dump "$work/nv/data.bin" -o "$work/nvtree"
+expect_grep "dump says so" "the version table is of a newer layout than this tool reads: not dumped" "$work/last.err"
+expect_grep "dump's summary" "2 sources in $work/nvtree; data version none" "$work/last.out"
+if [ -e "$work/nvtree/version.txt" ]; then fail "a skipped table was dumped"; else pass "no version.txt for it"; fi
+expect_same "the surnames dump back" "$data/surnames.tsv" "$work/nvtree/surnames.tsv"
+"$tool" bundle -o "$work/v1/data.bin" area="$work/area.bin" version="$work/v1.version" >/dev/null
+expect_status 0 "dump prints the data version" "$tool" dump "$work/v1/data.bin" -o "$work/v1tree"
+expect_grep "the version" 'data version "2026-12-29; test data"' "$work/last.out"
+expect_same "version.txt back" "$work/version.txt" "$work/v1tree/version.txt"
+
 # A table inside a larger file, as an asset lies inside an APK.
 len=$(stat -c %s "$work/area.bin")
 { printf 'JUNK123'; cat "$work/area.bin"; printf 'TRAILER'; } >"$work/container"

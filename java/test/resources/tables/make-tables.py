@@ -1,0 +1,276 @@
+#!/usr/bin/env python3
+"""Writes the broken-file case tables of the tables the kit reads itself
+(region.tsv, words.tsv, surnames.tsv, version.tsv beside this script):
+name<TAB>bytes<TAB>verdict, the bytes the whole region in hex. The data
+tool's checker and the kit's parser must both give every case its verdict:
+ok (read), error (refused) or newer (a newer layout: skipped).
+
+A name may start with the tool's finding code ("region-name: ..."); the
+tool's test then also expects that code. Run it again after changing a case:
+    python3 java/test/resources/tables/make-tables.py
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def u16(v):
+    return struct.pack('<H', v)
+
+
+def u32(v):
+    return struct.pack('<I', v)
+
+
+def text8(s):
+    b = s.encode('utf-8', 'surrogatepass') if isinstance(s, str) else s
+    return bytes([len(b)]) + b
+
+
+def write(kind, about, cases):
+    with open(os.path.join(HERE, kind + '.tsv'), 'w', encoding='utf-8') as f:
+        f.write('# Broken-file cases of the %s table, read by the data tool\'s test and the kit\'s:\n' % kind)
+        f.write('# name<TAB>bytes<TAB>verdict (ok, error, or newer: a newer layout, skipped). Made by make-tables.py.\n')
+        for line in about:
+            f.write('# ' + line + '\n')
+        names = set()
+        for name, data, verdict in cases:
+            assert verdict in ('ok', 'error', 'newer') and name not in names and '\t' not in name, name
+            names.add(name)
+            f.write('%s\t%s\t%s\n' % (name, ' '.join('%02x' % b for b in data) if len(data) < 200 else data.hex(), verdict))
+
+
+# ---- region -------------------------------------------------------------------------------------------
+
+def region_table(records, count=None, version=1, magic=b'CDRG'):
+    return magic + u16(version) + u16(len(records) if count is None else count) + b''.join(records)
+
+
+def rrec(cc, leading=b'', region=b'', name=b''):
+    if isinstance(name, str):
+        name = name.encode('utf-8', 'surrogatepass')
+    return u16(cc) + bytes([len(leading)]) + (region or b'\0\0') + bytes([len(name)]) + leading + name
+
+
+US = rrec(1, region=b'US', name='美国')
+CA = rrec(1, b'204', b'CA')
+
+
+def region_cases():
+    many = [rrec(1, region=b'US')] + [rrec(1, b'%04d' % i, b'CA') for i in range(4096)]
+    return [
+        ('two records', region_table([US, CA]), 'ok'),
+        ('a code without region or name (+800)', region_table([rrec(800)]), 'ok'),
+        ('region-short-header: 7 bytes', b'CDRG\x01\x00\x01', 'error'),
+        ('region-magic: CDRX', region_table([US], magic=b'CDRX'), 'error'),
+        ('region-version: layout version 0', region_table([US], version=0), 'error'),
+        ('region-newer: layout version 2', region_table([US], version=2), 'newer'),
+        ('region-newer: layout version 2, nothing else of it read', region_table([], count=0, version=2) + b'\xff', 'newer'),
+        ('region-newer: layout version 65535', region_table([US], version=65535), 'newer'),
+        ('region-magic: checked before the version', region_table([US], version=2, magic=b'CDRX'), 'error'),
+        ('region-count: no record', region_table([]), 'error'),
+        ('4096 records, the most', region_table(many[:4096]), 'ok'),
+        ('region-count: 4097 records', region_table(many), 'error'),
+        ('region-truncated: a record cut short', region_table([US, CA[:7]], count=2), 'error'),
+        ('region-truncated: fewer records than the count', region_table([US], count=2), 'error'),
+        ('region-leftover: a byte after the last record', region_table([US]) + b'x', 'error'),
+        ('region-country-code: 0', region_table([rrec(0, region=b'US')]), 'error'),
+        ('country code 999, the largest', region_table([rrec(999)]), 'ok'),
+        ('region-country-code: 1000', region_table([rrec(1000)]), 'error'),
+        ('8 leading digits, the most', region_table([US, rrec(1, b'20412345', b'CA')]), 'ok'),
+        ('region-leading: 9 leading digits', region_table([US, rrec(1, b'204123456', b'CA')]), 'error'),
+        ('region-leading: a letter among the digits', region_table([US, rrec(1, b'2a4', b'CA')]), 'error'),
+        ('region-letters: lower case', region_table([rrec(1, region=b'uS')]), 'error'),
+        ('region-letters: one letter and a zero byte', region_table([rrec(1, region=b'U\0')]), 'error'),
+        ('a name of 192 bytes, the longest', region_table([rrec(1, region=b'US', name='美' * 64)]), 'ok'),
+        ('region-name: 193 bytes', region_table([rrec(1, region=b'US', name='美' * 64 + 'a')]), 'error'),
+        ('region-name: not UTF-8', region_table([rrec(1, region=b'US', name=b'\xff')]), 'error'),
+        ('region-name: a surrogate in 3 bytes', region_table([rrec(1, region=b'US', name=b'\xed\xa0\x80')]), 'error'),
+        ('region-name: an overlong form', region_table([rrec(1, region=b'US', name=b'\xc1\xa1')]), 'error'),
+        ('region-name: a C0 control (U+0001)', region_table([rrec(1, region=b'US', name='美\x01国')]), 'error'),
+        ('region-name: a TAB', region_table([rrec(1, region=b'US', name='美\t国')]), 'error'),
+        ('region-name: DEL', region_table([rrec(1, region=b'US', name='美\x7f')]), 'error'),
+        ('region-name: a C1 control (U+0085)', region_table([rrec(1, region=b'US', name='美\x85国')]), 'error'),
+        ('region-name: a C1 control (U+009F)', region_table([rrec(1, region=b'US', name='\x9f')]), 'error'),
+        ('a no-break space (U+00A0) right after the C1 controls', region_table([rrec(1, region=b'US', name='美\xa0国')]), 'ok'),
+        ('a supplementary character in a name', region_table([rrec(1, region=b'US', name='\U00020000')]), 'ok'),
+        ('region-order: country codes out of order', region_table([rrec(7), rrec(2)]), 'error'),
+        ('region-order: no main record first', region_table([CA]), 'error'),
+        ('region-order: leading digits repeated', region_table([US, CA, CA]), 'error'),
+        ('region-order: leading digits out of order', region_table([US, rrec(1, b'226', b'CA'), CA]), 'error'),
+        ('region-order: a code that begins with another', region_table([rrec(1), rrec(12)]), 'error'),
+    ]
+
+
+# ---- words --------------------------------------------------------------------------------------------
+
+def words_table(syllables, words, version=1, count=None, wcount=None):
+    out = u32(version) + u32(len(syllables) if count is None else count) + u32(len(words) if wcount is None else wcount)
+    for s in syllables:
+        out += text8(s)
+    for w, idx in words:
+        out += text8(w) + b''.join(u16(i) for i in idx)
+    return out
+
+
+SYL = ['chóng', 'mén', 'qìng', 'xià']
+SOUND = [('厦门', [3, 1]), ('重庆', [0, 2])]
+
+
+def words_cases():
+    return [
+        ('two words', words_table(SYL, SOUND), 'ok'),
+        ('no word at all', words_table([], []), 'ok'),
+        ('a word of a supplementary character', words_table(['ā', 'mén'], [('\U00020000门', [0, 1])]), 'ok'),
+        ('words-short-header: 11 bytes', words_table([], [])[:11], 'error'),
+        ('words-version: layout version 0', words_table(SYL, SOUND, version=0), 'error'),
+        ('words-newer: layout version 2', words_table(SYL, SOUND, version=2), 'newer'),
+        ('words-newer: layout version 2, nothing else of it read', u32(2) + u32(70000) + u32(9), 'newer'),
+        ('words-newer: layout version 2^32 - 1 (unsigned)', words_table(SYL, SOUND, version=0xFFFFFFFF), 'newer'),
+        ('65535 syllables, the most', words_table(['a'] * 65535, []), 'ok'),
+        ('words-syllable-count: 65536 syllables', words_table(['a'] * 65536, []), 'error'),
+        ('words-syllable-truncated: a syllable past the end', words_table(SYL, [])[:16], 'error'),
+        ('words-syllable-text: an empty syllable', words_table(['chóng', ''], []), 'error'),
+        ('a syllable of 255 bytes, the longest', words_table(['a' * 255], [('xy', [0, 0])]), 'ok'),
+        ('words-syllable-text: a space in a syllable', words_table(['a b'], []), 'error'),
+        ('a syllable of ! (0x21, the lowest byte)', words_table(['!'], [('xy', [0, 0])]), 'ok'),
+        ('words-syllable-text: not UTF-8', words_table([b'\xff'], []), 'error'),
+        ('words-word-truncated: a word past the end', words_table(SYL, SOUND)[:-2], 'error'),
+        ('words-word-text: not UTF-8', words_table(['a'], [(b'\xff\xfe', [0, 0])]), 'error'),
+        ('words-word-text: a control character (U+0001)', words_table(['a'], [('x\x01y', [0, 0, 0])]), 'error'),
+        ('words-word-text: a space', words_table(['a'], [('x y', [0, 0, 0])]), 'error'),
+        ('a C1 control in a word (only code points below U+0021 are refused)', words_table(['a'], [('x\x85y', [0, 0, 0])]), 'ok'),
+        ('words-word-text: starts with #', words_table(['a'], [('#x', [0, 0])]), 'error'),
+        ('a word of 255 bytes, the longest', words_table(['a'], [('x' * 255, [0] * 255)]), 'ok'),
+        ('words-word-short: one character', words_table(['a'], [('x', [0])]), 'error'),
+        ('words-unsorted', words_table(['a'], [('yx', [0, 0]), ('xy', [0, 0])]), 'error'),
+        ('words-duplicate', words_table(['a'], [('xy', [0, 0]), ('xy', [0, 0])]), 'error'),
+        ('words-syllable-index: past the syllables', words_table(SYL, [('厦门', [3, 4])]), 'error'),
+        ('words-missing: fewer words than the count', words_table(SYL, SOUND, wcount=3), 'error'),
+        ('words-leftover: a byte after the last word', words_table(SYL, SOUND) + b'\0', 'error'),
+    ]
+
+
+# ---- surnames -----------------------------------------------------------------------------------------
+
+def surnames_table(records, count=None, version=1, magic=b'CDSN'):
+    out = magic + u16(version) + u16(len(records) if count is None else count)
+    return out + b''.join(records)
+
+
+def srec(name, readings, ref=''):
+    out = text8(name) + bytes([len(readings)])
+    for reading in readings:
+        out += b''.join(text8(s) for s in reading)
+    return out + text8(ref)
+
+
+SN = [srec('万俟', [['mò', 'qí']], '现代汉语词典 第7版, 万俟 复姓'), srec('乐', [['yuè'], ['lè']], '')]
+
+
+def surnames_cases():
+    many = [srec(chr(0x4E00 + i), [['a']]) for i in range(4097)]
+    return [
+        ('two surnames', surnames_table(SN), 'ok'),
+        ('surnames-short-header: 7 bytes', b'CDSN\x01\x00\x01', 'error'),
+        ('surnames-magic: CDSX', surnames_table(SN, magic=b'CDSX'), 'error'),
+        ('surnames-version: layout version 0', surnames_table(SN, version=0), 'error'),
+        ('surnames-newer: layout version 2', surnames_table(SN, version=2), 'newer'),
+        ('surnames-newer: layout version 2, nothing else of it read', surnames_table([], count=0, version=2) + b'\0', 'newer'),
+        ('surnames-count: no record', surnames_table([]), 'error'),
+        ('4096 surnames, the most', surnames_table(many[:4096]), 'ok'),
+        ('surnames-count: 4097 surnames', surnames_table(many), 'error'),
+        ('surnames-truncated: fewer records than the count', surnames_table(SN[:1], count=2), 'error'),
+        ('surnames-truncated: a reading cut short', surnames_table([srec('乐', [['yuè']])[:-3]]), 'error'),
+        ('surnames-leftover: a byte after the last record', surnames_table(SN) + b'\0', 'error'),
+        ('surnames-surname: empty', surnames_table([srec('', [[]])]), 'error'),
+        ('a surname of 4 characters, the most', surnames_table([srec('司马相如', [['sī', 'mǎ', 'xiàng', 'rú']])]), 'ok'),
+        ('a surname of 4 supplementary characters (16 bytes)', surnames_table([srec('\U00020000' * 4, [['a'] * 4])]), 'ok'),
+        ('surnames-surname: 5 characters', surnames_table([srec('abcde', [['a'] * 5])]), 'error'),
+        ('surnames-surname: 65 bytes (the byte limit, 64, cannot be reached in 4 characters)', surnames_table([srec('a' * 65, [['a'] * 65])]), 'error'),
+        ('a surname of ! (U+0021, the lowest)', surnames_table([srec('!', [['a']])]), 'ok'),
+        ('a surname starting with # (the kit takes it; no source line can hold it)', surnames_table([srec('#', [['a']])]), 'ok'),
+        ('surnames-surname: a space', surnames_table([srec('司 马', [['a', 'b', 'c']])]), 'error'),
+        ('surnames-surname: a C0 control', surnames_table([srec('\x01', [['a']])]), 'error'),
+        ('surnames-surname: DEL', surnames_table([srec('\x7f', [['a']])]), 'error'),
+        ('surnames-surname: a C1 control (U+0085)', surnames_table([srec('\x85', [['a']])]), 'error'),
+        ('surnames-surname: a no-break space (U+00A0, invisible)', surnames_table([srec('\xa0', [['a']])]), 'error'),
+        ('surnames-surname: a soft hyphen (U+00AD)', surnames_table([srec('乐\xad', [['a', 'b']])]), 'error'),
+        ('surnames-surname: a zero-width space (U+200B)', surnames_table([srec('乐\u200b', [['a', 'b']])]), 'error'),
+        ('surnames-surname: a direction mark (U+200F)', surnames_table([srec('\u200f', [['a']])]), 'error'),
+        ('surnames-surname: a word joiner (U+2060)', surnames_table([srec('\u2060', [['a']])]), 'error'),
+        ('surnames-surname: a byte-order mark (U+FEFF)', surnames_table([srec('\ufeff', [['a']])]), 'error'),
+        ('surnames-surname: not UTF-8', surnames_table([srec(b'\xe4\xb9', [['a']])]), 'error'),
+        ('surnames-surname: a surrogate in 3 bytes', surnames_table([srec(b'\xed\xa0\x80', [['a']])]), 'error'),
+        ('surnames-unsorted', surnames_table([SN[1], SN[0]]), 'error'),
+        ('surnames-duplicate', surnames_table([SN[1], SN[1]]), 'error'),
+        ('surnames-reading-count: no reading', surnames_table([srec('乐', [])]), 'error'),
+        ('8 readings, the most', surnames_table([srec('乐', [['a%d' % i] for i in range(8)])]), 'ok'),
+        ('surnames-reading-count: 9 readings', surnames_table([srec('乐', [['a%d' % i] for i in range(9)])]), 'error'),
+        ('surnames-syllable: empty', surnames_table([srec('乐', [['']])]), 'error'),
+        ('a syllable of 32 bytes, the longest', surnames_table([srec('乐', [['a' * 32]])]), 'ok'),
+        ('surnames-syllable: 33 bytes', surnames_table([srec('乐', [['a' * 33]])]), 'error'),
+        ('a syllable of ! (0x21, the lowest byte)', surnames_table([srec('乐', [['!']])]), 'ok'),
+        ('surnames-syllable: a space', surnames_table([srec('乐', [['y e']])]), 'error'),
+        ('surnames-syllable: a C0 control', surnames_table([srec('乐', [['y\x1f']])]), 'error'),
+        ('a C1 control in a syllable (only bytes below 0x21 are refused)', surnames_table([srec('乐', [['y\x85']])]), 'ok'),
+        ('surnames-syllable: not UTF-8', surnames_table([srec('乐', [[b'y\xc3']])]), 'error'),
+        ('a reference of 255 bytes, the longest', surnames_table([srec('乐', [['yuè']], '百' * 85)]), 'ok'),
+        ('a reference with spaces and a no-break space', surnames_table([srec('乐', [['yuè']], ' a\xa0b ')]), 'ok'),
+        ('surnames-reference: a TAB', surnames_table([srec('乐', [['yuè']], 'a\tb')]), 'error'),
+        ('surnames-reference: a C1 control', surnames_table([srec('乐', [['yuè']], 'a\x9f')]), 'error'),
+        ('surnames-reference: not UTF-8', surnames_table([srec('乐', [['yuè']], b'\xff')]), 'error'),
+    ]
+
+
+# ---- version ------------------------------------------------------------------------------------------
+
+def version_table(text, version=1, length=None, magic=b'CDVN'):
+    b = text.encode('utf-8', 'surrogatepass') if isinstance(text, str) else text
+    return magic + u16(version) + u16(len(b) if length is None else length) + b
+
+
+TEXT = '2026-12-29; libphonenumber 8.13.51, CLDR 48, Unihan 17.0'
+
+
+def version_cases():
+    return [
+        ('a version text', version_table(TEXT), 'ok'),
+        ('one byte, the shortest', version_table('1'), 'ok'),
+        ('255 bytes, the longest', version_table('版' * 85), 'ok'),
+        ('version-length: 256 bytes', version_table('版' * 85 + 'x'), 'error'),
+        ('version-length: no text', version_table(''), 'error'),
+        ('version-short-header: 7 bytes', b'CDVN\x01\x00\x01', 'error'),
+        ('version-magic: CDVX', version_table(TEXT, magic=b'CDVX'), 'error'),
+        ('version-version: layout version 0', version_table(TEXT, version=0), 'error'),
+        ('version-newer: layout version 2', version_table(TEXT, version=2), 'newer'),
+        ('version-newer: layout version 2, nothing else of it read', version_table('', version=2, length=0) + b'\0\x01', 'newer'),
+        ('version-truncated: the text shorter than its length', version_table(TEXT, length=len(TEXT) + 1), 'error'),
+        ('version-leftover: a byte after the text', version_table(TEXT) + b'x', 'error'),
+        ('version-text: not UTF-8', version_table(b'2026\xff'), 'error'),
+        ('version-text: a surrogate in 3 bytes', version_table(b'2026\xed\xa0\x80'), 'error'),
+        ('version-text: U+001F', version_table('2026\x1f'), 'error'),
+        ('version-text: a TAB', version_table('2026;\tx'), 'error'),
+        ('version-text: an LF', version_table('2026\n'), 'error'),
+        ('version-text: DEL', version_table('2026\x7f'), 'error'),
+        ('version-text: U+0080', version_table('2026\x80'), 'error'),
+        ('version-text: U+009F', version_table('2026\x9f'), 'error'),
+        ('a no-break space (U+00A0) right after the C1 controls', version_table('2026\xa0x'), 'ok'),
+        ('a space inside', version_table('a b'), 'ok'),
+        ('version-text: a space at the start', version_table(' 2026'), 'error'),
+        ('version-text: a space at the end', version_table('2026 '), 'error'),
+        ('version-text: a space alone', version_table(' '), 'error'),
+    ]
+
+
+write('region', [
+    'Layout: tools/src/format/RegionFormat.h. 4096 records at most; names at most 192 bytes, UTF-8 without C0,',
+    'DEL or C1 controls.'], region_cases())
+write('words', [
+    'Layout: tools/src/format/WordsFormat.h. The largest region the kit reads (4 MiB) is too large for a case:',
+    'limits.tsv holds it, and each side holds its constant to it.'], words_cases())
+write('surnames', [
+    'Layout: tools/src/format/SurnamesFormat.h. Invisible characters, refused in a surname: the controls, U+00A0,',
+    'U+00AD, U+200B..U+200F, U+2028..U+202E, U+2060..U+2064, U+FEFF.'], surnames_cases())
+write('version', ['Layout: tools/src/format/VersionFormat.h.'], version_cases())
