@@ -13,7 +13,7 @@ fresh_work
 mkdir -p "$work/x"
 (cd "$work/x" && "$jartool" --extract --file "$jar")
 find "$work/x" -type f | sed "s|^$work/x/||" | sort >"$work/entries.txt"
-if grep -v -E '^(META-INF/MANIFEST\.MF|com/corvane/contact/util/.+\.class|com/corvane/contact/util/pinyinlib/surnames\.tsv|com/corvane/contact/util/phonenuminfo/regions\.tsv)$' \
+if grep -v -E '^(META-INF/MANIFEST\.MF|META-INF/proguard/contactkit\.pro|com/corvane/contact/util/.+\.class|com/corvane/contact/util/pinyinlib/surnames\.tsv|com/corvane/contact/util/phonenuminfo/regions\.tsv)$' \
     "$work/entries.txt" >"$work/extra.txt"; then
   fail "entries that are not the kit's"; sed 's/^/  | /' "$work/extra.txt"
 else pass "only the kit's classes and resources"; fi

@@ -71,7 +71,9 @@ if [ -n "${JAVA_TEST_PRELOAD:-}" ]; then preload=$JAVA_TEST_PRELOAD${preload:+:$
 launcher=("$java")
 if [ -n "$preload" ]; then launcher=(env "LD_PRELOAD=$preload" "$java"); fi
 
-"${launcher[@]}" -Xcheck:jni "${contact_jvm_utf8[@]}" "-Djava.library.path=$libdir" "-Dnative.log=$err" "${props[@]}" "${extra[@]}" \
+# JDK 24 and later warn at System.loadLibrary unless native access is granted
+# (JDK 17 takes the option silently); the warning would be a failure here.
+"${launcher[@]}" -Xcheck:jni --enable-native-access=ALL-UNNAMED "${contact_jvm_utf8[@]}" "-Djava.library.path=$libdir" "-Dnative.log=$err" "${props[@]}" "${extra[@]}" \
   -cp "$classes:$junit" org.junit.platform.console.ConsoleLauncher \
   --disable-banner --disable-ansi-colors --details=tree --fail-if-no-tests \
   "${selectors[@]}" >"$out" 2>>"$err"

@@ -18,13 +18,14 @@
 # when 30 days old) and the packages apt downloaded, so that only the first
 # run downloads everything; every run still asks the archive for its index.
 # FRESH_KEEP=1 leaves the chroot in build-fresh/root after the run.
-# FRESH_MIRROR: the Debian archive (default: the one this machine's apt uses
-# for bookworm). FRESH_TREE: another tree to copy in (default: this one).
+# FRESH_MIRROR: the Debian archive (default: the one this machine's apt is
+# configured with, as tools/import/sid-packages.sh finds it). FRESH_TREE: another tree to copy in (default: this one).
 # FRESH_WORK: the folder of the chroot (default build-fresh), for runs side by side.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/env.sh"
 cd "$here/.."
+. tools/import/sid-packages.sh
 me=fresh-machine
 
 user=0
@@ -49,9 +50,7 @@ tree=${FRESH_TREE:-$PWD}
 cache=${FRESH_CACHE:-/var/cache/contact-fresh}
 suite=bookworm
 arch=$(dpkg --print-architecture)
-mirror=${FRESH_MIRROR:-$(apt-get indextargets --format '$(SITE) $(RELEASE)' 2>/dev/null |
-                         awk -v s=$suite '$2 == s {print $1; exit}')}
-mirror=${mirror:-http://deb.debian.org/debian}
+mirror=${FRESH_MIRROR:-$(debian_archive)} || { echo "$me: set FRESH_MIRROR to a Debian archive" >&2; exit 1; }
 work=${FRESH_WORK:-$PWD/build-fresh}
 root=$work/root
 

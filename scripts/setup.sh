@@ -9,9 +9,13 @@
 #
 # Several jobs may be named at once. Each job takes the package lists of
 # scripts/packages.d named below (names separated by white space, '#' starts a
-# comment). It says what it installs and how much it downloads; apt's own
-# output goes to a log that is shown only when something fails. Safe to run
-# again: present packages are not touched.
+# comment). An entry sid:PACKAGE=VERSION is a package that only Debian's
+# development suite ships (API 23's android.jar): it is downloaded from the
+# sid suite of the Debian archive apt is configured with
+# (tools/import/sid-packages.sh) and installed from the file. It says what it
+# installs and how much it downloads; apt's own output goes to a log that is
+# shown only when something fails. Safe to run again: present packages are
+# not touched.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/env.sh"
@@ -19,7 +23,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 lists_of() {
   case $1 in
     demo) echo demo ;;
-    test) echo demo unit data bench reliability cross fresh ;;
+    test) echo demo unit data bench reliability cross fresh android ;;
     bench) echo demo bench ;;
     regenerate) echo demo data regenerate ;;
     *) return 1 ;;
@@ -35,11 +39,17 @@ for job in "$@"; do
 done
 mapfile -t wanted < <(for l in "${lists[@]}"; do sed 's/#.*//' "$here/packages.d/$l.txt"; done |
                       tr -s ' \t' '\n' | grep -v '^$' | sort -u)
-missing=()
+missing=() missing_sid=()
 for p in "${wanted[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  case $p in
+    sid:*)
+      p=${p#sid:}
+      [ "$(dpkg-query -W -f='${Status} ${Version}' "${p%%=*}" 2>/dev/null)" = "install ok installed ${p#*=}" ] ||
+        missing_sid+=("$p") ;;
+    *) dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p") ;;
+  esac
 done
-if [ ${#missing[@]} -eq 0 ]; then
+if [ ${#missing[@]} -eq 0 ] && [ ${#missing_sid[@]} -eq 0 ]; then
   echo "setup ($*): all ${#wanted[@]} packages present"
   exit 0
 fi
@@ -47,7 +57,7 @@ fi
 root=()
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null; then
-    echo "setup ($*): missing ${missing[*]}" >&2
+    echo "setup ($*): missing ${missing[*]} ${missing_sid[*]}" >&2
     echo "setup: installing packages needs root, and sudo is not installed here; run the same as root" \
          "(su -c 'bash scripts/setup.sh $*'), or have these packages installed" >&2
     exit 1
@@ -67,7 +77,17 @@ failed() {  # failed MESSAGE: apt's last words, then the message
   exit 1
 }
 
-echo "setup ($*): installing ${missing[*]}"
+shown=("${missing[@]}")
+for p in "${missing_sid[@]}"; do shown+=("$p (from sid)"); done
+echo "setup ($*): installing ${shown[*]}"
+if [ ${#missing_sid[@]} -gt 0 ]; then
+  . "$here/../tools/import/sid-packages.sh"
+  sid=$(mktemp -d "${TMPDIR:-/tmp}/setup-sid.XXXXXX")
+  trap 'rm -f "$log"; rm -rf "$sid"' EXIT
+  sid_download "$sid" "${missing_sid[@]}" >>"$log" 2>&1 ||
+    failed "cannot download ${missing_sid[*]} from the sid suite of the configured Debian archive"
+  missing+=("$sid"/apt/deb/*.deb)
+fi
 "${apt[@]}" update >"$log" 2>&1 || failed "apt-get update failed: is the package archive reachable?"
 if grep -qE '^(W|E): (Failed to fetch|Some index files failed)' "$log"; then
   failed "the package archive cannot be reached (apt-get update)"
