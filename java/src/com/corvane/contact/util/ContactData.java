@@ -196,6 +196,21 @@ public final class ContactData {
     }
 
     /**
+     * The registered data's version: when and from which sources its bundle
+     * was made, for an app to show or log, e.g.
+     * {@code 2026-12-29; libphonenumber 8.13.51, CLDR 48, Unihan 17.0}.
+     *
+     * @return the text of the bundle's version table; "" when the bundle has
+     *     none (an older tool's) or one of a newer layout
+     * @throws IllegalStateException when nothing is registered, like every kit call
+     */
+    public static String dataVersion() {
+        try (Hold hold = Registry.hold(false)) {
+            return hold.data().version();
+        }
+    }
+
+    /**
      * Registers every table of the bundle that starts at byte {@code start}
      * of {@code fd}, replacing whatever was registered. The manifest is read
      * whole, every table checked against what the libraries take, the bundle

@@ -140,7 +140,6 @@ class ContactDataTest {
             {"no identity line", plain, "the manifest has no identity line (\"# identity size=N crc32=XXXXXXXX"
                 + " tables=XXXXXXXX\"): write the bundle and its manifest with \"contactdata bundle\""},
             {"three fields", plain + "area\t0\t0\n", "manifest line " + (lines + 1) + ": expected kind"},
-            {"unknown kind", plain + "surname\t0\t0\t10\n", "unknown kind \"surname\""},
             {"key not a number", plain + "haoduan\t13x\t0\t10\n", "the key \"13x\" is not a decimal number"},
             {"negative offset", plain + "area\t0\t-5\t10\n", "the offset -5 is too small (at least 0)"},
             {"no table", "# contactdata manifest 1\n", "the manifest lists no table"},

@@ -76,6 +76,7 @@ class LifecycleTest {
         calls.put("sortKey", () -> PinyinNames.sortKey(NAME));
         calls.put("searchKey", () -> PinyinNames.searchKey(NAME));
         calls.put("hold", () -> ContactData.hold().close());
+        calls.put("dataVersion", ContactData::dataVersion);
         Runnable noAnswers = () -> {
             assertFalse(ContactData.isRegistered());
             assertEquals(0, ContactData.generation());

@@ -96,6 +96,7 @@ public final class Manifest {
         final List<Table> tables = new ArrayList<>();
         final Map<Long, Integer> seen = new HashMap<>();
         final CRC32 tableLines = new CRC32();
+        final List<String> lineWarnings = new ArrayList<>();
         long size = -1;
         long crc;
         long tablesCrc = -1;
@@ -122,7 +123,7 @@ public final class Manifest {
                         + hex8(tableLines.getValue()) + ", the identity line says " + hex8(tablesCrc)
                         + " (the manifest was changed after it was written: bundle again)");
             }
-            List<String> warnings = new ArrayList<>();
+            List<String> warnings = new ArrayList<>(lineWarnings);
             if (size < 0) {
                 warnings.add("the manifest names no bundle size and checksum (an older tool's): whether it belongs"
                         + " to the bundle cannot be told");
@@ -177,9 +178,14 @@ public final class Manifest {
             if (f.length != 4) {
                 throw fail(number, "expected kind<TAB>key<TAB>offset<TAB>length, found " + shown(line));
             }
+            // Every table-shaped line counts in the identity's CRC, as written, a skipped one too.
+            byte[] bytes = (line + "\n").getBytes(StandardCharsets.UTF_8);
+            tableLines.update(bytes, 0, bytes.length);
             TableKind kind = TableKind.forManifestName(f[0]);
             if (kind == null) {
-                throw fail(number, "unknown kind " + shown(f[0]) + " (" + TableKind.manifestNames() + ")");
+                // A newer tool's kind: the data without it is still whole for this kit.
+                lineWarnings.add(number + ": unknown kind " + shown(f[0]) + " (" + TableKind.manifestNames() + "), skipped");
+                return;
             }
             int key = (int) number(number, "key", f[1], Integer.MIN_VALUE, Integer.MAX_VALUE);
             long offset = number(number, "offset", f[2], 0, Integer.MAX_VALUE);
@@ -191,8 +197,6 @@ public final class Manifest {
                         + (kind.keyed() ? " under key " + key : "") + " (first on line " + first + ")");
             }
             tables.add(t);
-            byte[] bytes = (line + "\n").getBytes(StandardCharsets.UTF_8);
-            tableLines.update(bytes, 0, bytes.length);
         }
 
         private static long number(int line, String what, String text, long min, long max) throws IOException {
@@ -289,7 +293,7 @@ public final class Manifest {
                 b.append("\\r");
             } else if (c == '\n') {
                 b.append("\\n");
-            } else if (invisible(c)) {
+            } else if (Utf8.invisible(c)) {
                 b.append(String.format(Locale.ROOT, "\\u%04X", c));
             } else {
                 b.appendCodePoint(c);
@@ -298,8 +302,4 @@ public final class Manifest {
         return b.append('"').toString();
     }
 
-    private static boolean invisible(int c) {
-        return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xA0 || c == 0xAD || (c >= 0x200B && c <= 0x200F)
-                || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF;
-    }
 }

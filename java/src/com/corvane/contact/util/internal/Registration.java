@@ -55,4 +55,23 @@ public final class Registration {
     public WordTable words() {
         return (WordTable) parsed.get(TableKind.WORDS);
     }
+
+    /**
+     * The surname table.
+     *
+     * @return the table, or null when the bundle has none (an older tool's) or one of a newer layout
+     */
+    public Surnames surnames() {
+        return (Surnames) parsed.get(TableKind.SURNAMES);
+    }
+
+    /**
+     * The data's version text.
+     *
+     * @return the text, "" when the bundle has none (an older tool's) or one of a newer layout
+     */
+    public String version() {
+        Object v = parsed.get(TableKind.VERSION);
+        return v == null ? "" : (String) v;
+    }
 }

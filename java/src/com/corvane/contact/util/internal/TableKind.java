@@ -24,7 +24,11 @@ public enum TableKind {
     /** The regions of international numbers: {@link Regions}. */
     REGION("region", false, Regions.MAX_BYTES, Regions::parse),
     /** Words with their readings (厦门 xià mén): {@link WordTable}. */
-    WORDS("words", false, WordTable.MAX_BYTES, WordTable::parse);
+    WORDS("words", false, WordTable.MAX_BYTES, WordTable::parse),
+    /** Surnames with their readings (曾 zēng): {@link Surnames}. */
+    SURNAMES("surnames", false, Surnames.MAX_BYTES, Surnames::parse),
+    /** The data's version text: {@link DataVersion}. */
+    VERSION("version", false, DataVersion.MAX_BYTES, DataVersion::parse);
 
     /** Who takes a table of the kind at {@code register}. */
     public enum Library {

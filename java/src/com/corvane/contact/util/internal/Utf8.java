@@ -38,4 +38,17 @@ public final class Utf8 {
         }
         return false;
     }
+
+    /**
+     * Whether a code point is a control character or an invisible one:
+     * no-break and zero-width spaces, the soft hyphen, direction marks,
+     * U+FEFF; the manifest shows them escaped, and a surname may not hold them.
+     *
+     * @param c a code point
+     * @return true for a control or invisible character
+     */
+    public static boolean invisible(int c) {
+        return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xA0 || c == 0xAD || (c >= 0x200B && c <= 0x200F)
+                || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF;
+    }
 }

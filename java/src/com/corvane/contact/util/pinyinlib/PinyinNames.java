@@ -2,6 +2,7 @@ package com.corvane.contact.util.pinyinlib;
 
 import com.corvane.contact.util.internal.Hold;
 import com.corvane.contact.util.internal.Registry;
+import com.corvane.contact.util.internal.Registration;
 import com.corvane.contact.util.internal.WordTable;
 import com.corvane.contact.util.pinyinlib.NameReadings.Surname;
 import com.corvane.contact.util.pinyinlib.NameReadings.Syllable;
@@ -10,18 +11,19 @@ import java.text.Normalizer;
 
 /**
  * Names as a contacts app shows, sorts, indexes and searches them, over the
- * dictionary of {@link Glyphtone} and the bundle's word table (registered
- * first, e.g. with {@code ContactData.register}) and the surname table
- * shipped beside this class ({@code surnames.tsv}).
+ * dictionary of {@link Glyphtone} and the bundle's surname and word tables
+ * (registered first, with {@code ContactData.register}).
  *
  * <p>A Chinese character takes its first reading, except that a name
  * starting with a surname of the table, compound (万俟) before single (曾),
  * takes the surname's reading there, for every character the dictionary
  * holds, unless a word of the word table starts there that is plainly no
  * name (three characters or more, 哈尔滨; or two with more text after them,
- * 宁波王总: níng bō; 宁波 alone is a name, nìng bō); and after it, each word of the word table that the name holds, the
- * longest first, takes the word's reading (厦门王总: xià mén, 中国银行: yín
- * háng; a bundle without the table reads each character alone). A character
+ * 宁波王总: níng bō; 宁波 alone is a name, nìng bō); and after it, each word
+ * of the word table that the name holds, the longest first, takes the word's
+ * reading (厦门王总: xià mén, 中国银行: yín háng). A bundle without a word
+ * table reads each character alone; one without a surname table (an older
+ * tool's) reads names without surname rules, 曾 as céng. A character
  * the dictionary does not hold is text like any other. Compatibility
  * ideographs and full-width letters and digits count as their usual forms
  * (U+F90A as 金, Ａ as A).
@@ -53,10 +55,11 @@ public final class PinyinNames {
      * surname (unless a word that is no name starts there); then each word of the word table (the longest first) reads as
      * the word; any other character takes its first reading.
      */
-    static Syllable[] syllables(Text text, WordTable words) {
+    static Syllable[] syllables(Text text, Registration data) {
+        WordTable words = data.words();
         Syllable[] out = new Syllable[text.length()];
         int k = text.skipSpace(0);
-        Surname surname = leadingSurname(text, k, words);
+        Surname surname = leadingSurname(text, k, data);
         if (surname != null) {
             Syllable[] first = surname.readings[0];
             for (int j = 0; j < first.length && k < text.length(); j++, k++) {
@@ -85,18 +88,14 @@ public final class PinyinNames {
      * name's worth of text after it (宁波王总). A word as short as a name
      * (宁波) stays a name, read by its surname.
      */
-    private static Surname leadingSurname(Text text, int k, WordTable words) {
-        Surname surname = NameReadings.surnameAt(text, k);
+    static Surname leadingSurname(Text text, int k, Registration data) {
+        WordTable words = data.words();
+        Surname surname = NameReadings.surnameAt(data.surnames(), text, k);
         if (surname == null || words == null) return surname;
         Syllable[] word = NameReadings.wordAt(words, text, k);
         if (word == null || word.length <= surname.readings[0].length) return surname;
         boolean label = word.length >= 3 || text.length() - k - word.length >= 2;
         return label ? null : surname;
-    }
-
-    /** The word table of the registered data, or null when its bundle has none. */
-    static WordTable words(Hold data) {
-        return data.data().words();
     }
 
     /**
@@ -118,7 +117,7 @@ public final class PinyinNames {
         if (style == null) style = Style.TONE_MARK;
         if (separator == null) separator = "";
         Text folded = new Text(text, Integer.MAX_VALUE);
-        Syllable[] syllables = syllables(folded, words(data));
+        Syllable[] syllables = syllables(folded, data.data());
         int n = folded.length();
         StringBuilder out = new StringBuilder(n * 4);
         boolean previousSpace = true;  // nothing before the first token
@@ -177,7 +176,7 @@ public final class PinyinNames {
         if (name == null) return "#";
         Text text = new Text(name, Integer.MAX_VALUE);
         int k = text.skipSpace(0);
-        char group = k == text.length() ? OTHER_GROUP : group(text, k, firstSyllable(text, k, words(data)));
+        char group = k == text.length() ? OTHER_GROUP : group(text, k, firstSyllable(text, k, data.data()));
         return group == OTHER_GROUP ? "#" : String.valueOf(group);
     }
 
@@ -199,13 +198,13 @@ public final class PinyinNames {
     }
 
     /** The syllable of the code point {@code k}, the name's first, as {@link #syllables} reads it; null if none. */
-    private static Syllable firstSyllable(Text text, int k, WordTable words) {
+    private static Syllable firstSyllable(Text text, int k, Registration data) {
         if (k == text.length()) return null;
         String[] r = NameReadings.dictionary(text.cps[k]);
         if (r == null) return null;
-        Surname surname = leadingSurname(text, k, words);
+        Surname surname = leadingSurname(text, k, data);
         if (surname != null) return surname.readings[0][0];
-        Syllable[] word = NameReadings.wordAt(words, text, k);
+        Syllable[] word = NameReadings.wordAt(data.words(), text, k);
         return word != null ? word[0] : NameReadings.syllable(r[0]);
     }
 
@@ -249,7 +248,7 @@ public final class PinyinNames {
     private static String sortKey(String name, Hold data) {
         String n = name == null ? "" : name.trim();
         Text text = new Text(n, Integer.MAX_VALUE);
-        Syllable[] syllables = syllables(text, words(data));
+        Syllable[] syllables = syllables(text, data.data());
         StringBuilder key = new StringBuilder(n.length() * 6 + 4);
         int first = text.skipSpace(0);
         key.append(group(text, first, first < text.length() ? syllables[first] : null));
@@ -298,6 +297,6 @@ public final class PinyinNames {
     }
 
     private static SearchKey searchKey(String name, Hold data) {
-        return new SearchKey(name == null ? "" : name, words(data));
+        return new SearchKey(name == null ? "" : name, data.data());
     }
 }

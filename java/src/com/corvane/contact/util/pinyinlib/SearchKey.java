@@ -1,5 +1,6 @@
 package com.corvane.contact.util.pinyinlib;
 
+import com.corvane.contact.util.internal.Registration;
 import com.corvane.contact.util.internal.WordTable;
 import com.corvane.contact.util.pinyinlib.NameReadings.Surname;
 import com.corvane.contact.util.pinyinlib.NameReadings.Text;
@@ -63,7 +64,8 @@ public final class SearchKey {
      */
     private final int[] next;
 
-    SearchKey(String name, WordTable words) {
+    SearchKey(String name, Registration data) {
+        WordTable words = data.words();
         this.name = name;
         Text text = new Text(name, MAX_NAME);
         int n = text.length();
@@ -74,7 +76,7 @@ public final class SearchKey {
         char[][][] r = new char[n][][];
         int units = 0;
         int first = text.skipSpace(0);
-        Surname surname = NameReadings.surnameAt(text, first);
+        Surname surname = NameReadings.surnameAt(data.surnames(), text, first);
         int surnameEnd = surname == null ? first : first + surname.readings[0].length;
         int wordStart = -1;  // the first unit of the Latin word being read, or -1
         // The reading of each word of the word table the name holds (after the surname), per code point.
