@@ -5,6 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import com.corvane.contact.testsupport.Manifests;
+import com.corvane.contact.testsupport.OpenDescriptors;
 import com.corvane.contact.util.ContactData;
 import com.corvane.contact.util.internal.TableKind;
 import com.corvane.contact.util.phonenuminfo.NumberLocator;
@@ -14,6 +15,7 @@ import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Arrays;
+import java.util.List;
 import java.util.stream.Collectors;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.AfterEach;
@@ -36,11 +38,20 @@ class BundleKindsTest {
         ContactData.release();
     }
 
-    /** Registers the bytes as a bundle with the manifest, its identity line made for them. */
+    /**
+     * Registers the bytes as a bundle with the manifest, its identity line
+     * made for them; each in new files, never over a registered one. Whether
+     * it registers or not, the kit keeps no descriptor on a refused file.
+     */
     void register(byte[] bundle, String manifest) throws IOException {
-        Path b = Files.write(dir.resolve("bundle.bin"), bundle);
-        Path m = Files.writeString(dir.resolve("bundle.manifest"), Manifests.withIdentity(manifest, bundle));
-        ContactData.register(b.toFile(), m.toFile());
+        Path b = Files.write(Files.createTempFile(dir, "bundle", ".bin"), bundle);
+        Path m = Files.writeString(Files.createTempFile(dir, "bundle", ".manifest"), Manifests.withIdentity(manifest, bundle));
+        try {
+            ContactData.register(b.toFile(), m.toFile());
+        } catch (IOException | RuntimeException e) {
+            assertEquals(List.of(), OpenDescriptors.on(b, m), "descriptors left on a refused bundle");
+            throw e;
+        }
     }
 
     static String[] line(String kind) {

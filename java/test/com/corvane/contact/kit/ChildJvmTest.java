@@ -103,6 +103,34 @@ class ChildJvmTest {
         return "-Djava.library.path=" + System.getProperty("java.library.path");
     }
 
+    /**
+     * A libDialmark.so that loads but lacks its JNI functions (an empty
+     * library, compiled here, found first on java.library.path): register
+     * and every kit call say so, naming it, and no try leaves a descriptor.
+     */
+    @Test
+    void aLibraryWithoutItsJniFunctionsIsNamedAndLeaksNothing() throws Exception {
+        Path lib = Files.createDirectories(scratch.resolve("stand-in"));
+        Path c = Files.writeString(lib.resolve("empty.c"), "int contact_stand_in;\n");
+        Process cc = new ProcessBuilder("cc", "-shared", "-fPIC", "-o", lib.resolve("libDialmark.so").toString(),
+                c.toString()).redirectErrorStream(true).start();
+        String ccOut = new String(cc.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+        assertEquals(0, cc.waitFor(), "cc: " + ccOut);
+        String unlinked = "java.lang.IllegalStateException: the native library libDialmark.so loads but lacks its"
+                + " JNI functions (not a build of this kit's sources?): java.lang.UnsatisfiedLinkError: ";
+        List<String> got = probe(List.of("-Djava.library.path=" + lib + ":" + System.getProperty("java.library.path")),
+                "unlinked", DefaultData.bundle().toString());
+        List<String> shape = new ArrayList<>();
+        for (String line : got) {
+            shape.add(line.contains(" -> " + unlinked) && line.contains("seachPhoneNumNative")
+                    ? line.substring(0, line.indexOf(" -> ")) + " -> unlinked" : line);
+        }
+        assertEquals(List.of("register 1 -> unlinked", "descriptors on the bundle: 0",
+                "register 2 -> unlinked", "descriptors on the bundle: 0",
+                "register 3 -> unlinked", "descriptors on the bundle: 0",
+                "locate -> unlinked", "toPinyin -> unlinked", "release -> released"), shape, String.join("\n", got));
+    }
+
     /** Every kit call, each time, names the library and where it was looked for; the raw class as ever. */
     @Test
     void withoutTheLibrariesEveryCallSaysWhichAndWhere() throws Exception {

@@ -163,12 +163,15 @@ class ContactDataTest {
             IOException e = assertThrows(IOException.class, () -> register(DefaultData.bundle(), 0, (String) c[1]));
             assertTrue(e.getMessage().contains((String) c[2]), e.getMessage());
             assertNothingRegistered();
-            DefaultData.register();  // from a descriptor closed at once
+            DefaultData.register();
             long generation = ContactData.generation();
             String before = oldAnswers();
+            List<String> held = OpenDescriptors.on(DefaultData.bundle());
             assertThrows(IOException.class, () -> register(DefaultData.bundle(), 0, (String) c[1]));
             assertEquals(generation, ContactData.generation());
             assertEquals(before, oldAnswers());
+            assertEquals(held.size(), OpenDescriptors.on(DefaultData.bundle()).size(),
+                    "as many descriptors as the data before held: " + OpenDescriptors.brief(OpenDescriptors.on(DefaultData.bundle())));
         }));
     }
 
