@@ -99,13 +99,10 @@ std::vector<BundleItem> BuildSourceTree(const std::string& dir, const PinyinLayo
 }
 
 DumpedTree DumpBundle(const std::string& bundlePath, const std::vector<ManifestEntry>& manifest, const std::string& dir) {
-  // Every output checked before the first is written.
   NoteInput(bundlePath);
-  std::vector<std::string> outputs;
-  for (const ManifestEntry& e : manifest) outputs.push_back(dir + "/" + SourcePath(e.kind, e.key));
-  CheckOutputsAreNotInputs(outputs);
   DumpedTree tree;
-  MakeDirs(dir);
+  // Every source made first, then the folder replaced by them at once.
+  std::vector<std::pair<std::string, std::string>> sources;
   for (const ManifestEntry& e : manifest) {
     Bytes region = ReadRegion(bundlePath, e.offset, e.length);
     Report report;
@@ -119,11 +116,28 @@ DumpedTree DumpBundle(const std::string& bundlePath, const std::vector<ManifestE
       tree.haveVersion = true;
       tree.version = text.substr(0, text.size() - 1);
     }
-    std::string out = dir + "/" + SourcePath(e.kind, e.key);
-    MakeParentDirs(out);
-    WriteFileAtomic(out, text);
-    ++tree.sources;
+    sources.emplace_back(SourcePath(e.kind, e.key), std::move(text));
   }
+  std::vector<OutputFile> files;
+  for (const auto& [path, text] : sources) files.push_back({path, text.data(), text.size()});
+  // What a source tree may hold: a kind's source, or a keyed kind's folder of KEY.tsv.
+  auto foreign = [](const std::string& rel, bool folder) -> std::string {
+    for (const KindInfo& k : AllKinds()) {
+      const std::string source = k.source;
+      if (!k.keyed && !folder && rel == source) return "";
+      if (k.keyed && folder && rel == source) return "";
+      if (k.keyed && !folder && rel.size() > source.size() + 5 && rel.compare(0, source.size() + 1, source + "/") == 0 &&
+          rel.find('/', source.size() + 1) == std::string::npos && rel.compare(rel.size() - 4, 4, ".tsv") == 0) {
+        return "";
+      }
+    }
+    return "is no part of a source tree";
+  };
+  std::string folder = dir;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  MakeParentDirs(folder);
+  ReplaceTree(folder, files, foreign);
+  tree.sources = files.size();
   return tree;
 }
 

@@ -12,6 +12,7 @@
 #include "GlyphtoneAnswers.h"
 #include "Hangul.h"
 #include "HostLogSink.h"
+#include "MobileRanges.h"
 #include "Registry.h"
 #include "Scoped.h"
 #include "Text.h"
@@ -126,15 +127,6 @@ int32_t MobileKey(const std::string& number) {
   }
   return key;
 }
-
-namespace {
-// The 11-digit ranges allocated to public mobile service: the list of the
-// kit's MobileRanges (its reference and date there), kept the same.
-constexpr const char* kMobilePrefixes[] = {
-    "13", "1410", "1440", "145", "146", "147", "148", "149", "150", "151", "152", "153", "155", "156", "157",
-    "158", "159", "162", "165", "166", "167", "170", "171", "172", "173", "17400", "17401", "17402", "17403",
-    "17404", "17405", "175", "176", "177", "178", "18", "190", "191", "192", "193", "195", "196", "197", "198", "199"};
-}  // namespace
 
 bool IsBareMobileNumber(const std::string& text) {
   if (text.size() != 11 || !AllDigits(text)) return false;

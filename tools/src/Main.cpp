@@ -96,10 +96,16 @@ std::vector<OptionSpec> LayoutOptions() {
 const char kOutputs[] =
     "Each output is written to a temporary beside it (OUT.tmp.XXXXXX) and renamed\n"
     "over it, one run at a time per folder (a second run waits for the first).\n"
-    "A run that fails, or is stopped by SIGTERM, SIGINT, SIGHUP or SIGXFSZ, leaves\n"
-    "the previous output as it was and no temporary; a run killed outright (SIGKILL,\n"
-    "a crash) may leave its temporaries, which the next run onto the output\n"
-    "removes. An output that is one of the run's inputs is refused.\n";
+    "A run that fails leaves the previous output as it was and no temporary; so\n"
+    "does a run stopped by any signal that ends a process and can be caught:\n"
+    "SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU,\n"
+    "SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT and the real-time ones.\n"
+    "SIGKILL cannot be caught, and a crash (SIGSEGV, SIGABRT, ...) is not: such a\n"
+    "run leaves the previous output or the new one whole, but may leave its\n"
+    "temporaries, which the next run onto the output removes. A run that has put\n"
+    "its outputs in place and then cannot write its report (a full disk, a closed\n"
+    "pipe) says so on standard error and exits 3. An output that is one of the\n"
+    "run's inputs is refused.\n";
 
 const char kNumbers[] = "Numbers are decimal, or hexadecimal after 0x (010 is ten).\n";
 
@@ -183,9 +189,11 @@ CommandSpec DumpCommand() {
                "then dump gives the canonical source byte for byte. A bundle becomes a source tree in DIR (" +
                    tree +
                    "). The pinyin dump lists what the reader presents, characters stored without readings left "
-                   "out. A table that breaks its rules is dumped as the reader sees it, with a warning. Files "
-                   "already in DIR that the bundle does not hold are left as they are.") +
-              kNumbers,
+                   "out. A table that breaks its rules is dumped as the reader sees it, with a warning; one of a "
+                   "newer layout than this tool reads is left out. DIR is replaced whole, at once: the tree is "
+                   "written beside it (DIR.tmp.XXXXXX) and swapped in, so DIR must be new, empty or a source tree. "
+                   "The summary names the data version.") +
+              "\n" + kOutputs + kNumbers,
           {KindOption(), OffsetOption(), LengthOption(), ManifestOption(),
            {{"-o", "--output"}, "OUT", "the source written (a bundle: the folder of its source tree)"}}};
 }
@@ -423,7 +431,8 @@ int CmdDump(int argc, char** argv) {
       std::fprintf(stderr, "contactdata: warning: %s: the %s table is of a newer layout than this tool reads: "
                    "not dumped\n", file.c_str(), skipped.c_str());
     }
-    std::printf("%s: %zu sources in %s; data version %s\n", file.c_str(), tree.sources, out.c_str(),
+    std::printf("%s: %zu source%s in %s; data version %s\n", file.c_str(), tree.sources, tree.sources == 1 ? "" : "s",
+                out.c_str(),
                 tree.haveVersion ? ShownText(tree.version).c_str() : "none (no version table)");
     return 0;
   }
@@ -567,10 +576,15 @@ int CmdPinyin(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc > 0) gArgv0 = argv[0];
-  if (argc < 2 || std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0 ||
-      std::strcmp(argv[1], "-h") == 0) {
-    std::fputs(MainHelp().c_str(), argc < 2 ? stderr : stdout);
-    return argc < 2 ? kExitUsage : 0;
+  if (argc < 2) {
+    std::fputs(MainHelp().c_str(), stderr);
+    return kExitUsage;
+  }
+  if (std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    std::fputs(MainHelp().c_str(), stdout);
+    if (StandardOutputWritten()) return 0;
+    std::fprintf(stderr, "contactdata: cannot write standard output: %s\n", std::strerror(errno));
+    return 3;
   }
   const std::string cmd = argv[1];
   return RunMain("contactdata " + cmd, [&]() {

@@ -155,12 +155,19 @@ bool ParseOrHelp(const CommandSpec& command, int argc, char** argv, int start, P
 
 int RunMain(const std::string& prefix, const std::function<int()>& body) {
   RunInputs run;
+  // A failure after outputs were put in place says so: they are new and whole.
+  auto inPlace = []() {
+    std::string list;
+    for (const std::string& p : ReplacedOutputs()) list += (list.empty() ? "" : ", ") + p;
+    return list.empty() ? std::string() : "; its outputs are in place, written whole: " + list;
+  };
   try {
     const int status = body();
     // What went to standard output (a dump, check's report) must have arrived
     // whole: a full disk or a closed pipe is a failure, not exit 0.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-      std::fprintf(stderr, "%s: cannot write standard output: %s\n", prefix.c_str(), std::strerror(errno));
+    if (!StandardOutputWritten()) {
+      std::fprintf(stderr, "%s: cannot write standard output: %s%s\n", prefix.c_str(), std::strerror(errno),
+                   inPlace().c_str());
       return 3;
     }
     return status;
@@ -168,9 +175,11 @@ int RunMain(const std::string& prefix, const std::function<int()>& body) {
     std::fprintf(stderr, "%s: %s\n", prefix.c_str(), e.what());
     return 2;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", prefix.c_str(), e.what());
+    std::fprintf(stderr, "%s: %s%s\n", prefix.c_str(), e.what(), inPlace().c_str());
     return 3;
   }
 }
+
+bool StandardOutputWritten() { return std::fflush(stdout) == 0 && std::ferror(stdout) == 0; }
 
 }  // namespace cd

@@ -70,8 +70,12 @@ bool ParseOrHelp(const CommandSpec& command, int argc, char** argv, int start, P
 
 // Runs a main's body as one run (RunInputs: no output replaces an input): a
 // UsageError gives exit status 2, any other exception 3, each printed as
-// "PREFIX: message"; so does standard output that could not be written.
+// "PREFIX: message"; so does standard output that could not be written. A
+// failure after the run put outputs in place says which are (ReplacedOutputs).
 int RunMain(const std::string& prefix, const std::function<int()>& body);
+
+// Standard output flushed without an error so far (a full disk, a closed pipe).
+bool StandardOutputWritten();
 
 }  // namespace cd
 

@@ -10,10 +10,12 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -28,12 +30,77 @@ namespace {
 // The handler may only touch plain memory: fixed slots, no allocation.
 constexpr int kSlots = 32;
 char gTemps[kSlots][PATH_MAX];
-volatile sig_atomic_t gUsed[kSlots];
-const int kSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGXFSZ};
+volatile sig_atomic_t gUsed[kSlots];  // 0 free, 1 a file, 2 a folder (a tree being written)
+
+// Every signal whose default action ends the process and that a run can be
+// sent from outside. The faults (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT,
+// SIGTRAP, SIGSYS) are crashes: what they leave, the next run removes.
+const int kSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+                        SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR};
+
+// kSignals and the real-time signals, whose range is known only at run time.
+const sigset_t& FatalSignals() {
+  static const sigset_t set = [] {
+    sigset_t s;
+    sigemptyset(&s);
+    for (int sig : kSignals) sigaddset(&s, sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&s, sig);
+    return s;
+  }();
+  return set;
+}
+
+// Removes a folder and what it holds, `depth` levels down, with calls that a
+// signal handler may make (no allocation, no stdio). Entries are removed as
+// they are read, so the folder is read again until nothing is left.
+void RemoveTreeAt(int parent, const char* name, int depth) {
+  const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    unlinkat(parent, name, 0);
+    return;
+  }
+  alignas(8) char buf[4096];
+  for (int pass = 0; pass < 64; ++pass) {
+    bool removed = false;
+    lseek(fd, 0, SEEK_SET);
+    ssize_t n;
+    while ((n = getdents64(fd, buf, sizeof(buf))) > 0) {
+      for (ssize_t at = 0; at < n;) {
+        unsigned short reclen = 0;
+        unsigned char type = 0;
+        std::memcpy(&reclen, buf + at + offsetof(struct dirent64, d_reclen), sizeof(reclen));
+        std::memcpy(&type, buf + at + offsetof(struct dirent64, d_type), sizeof(type));
+        const char* entry = buf + at + offsetof(struct dirent64, d_name);
+        at += reclen;
+        if (std::strcmp(entry, ".") == 0 || std::strcmp(entry, "..") == 0) continue;
+        if (type == DT_DIR && depth > 0) {
+          RemoveTreeAt(fd, entry, depth - 1);
+        } else {
+          unlinkat(fd, entry, 0);
+        }
+        removed = true;
+      }
+    }
+    if (!removed) break;
+  }
+  close(fd);
+  unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+// A source tree is two levels deep (haoduan/KEY.tsv); a little more is room.
+constexpr int kTreeDepth = 4;
+
+void RemoveTemp(int slot) {
+  if (gUsed[slot] == 2) {
+    RemoveTreeAt(AT_FDCWD, gTemps[slot], kTreeDepth);
+  } else {
+    unlink(gTemps[slot]);
+  }
+}
 
 extern "C" void RemoveTempsAndDie(int sig) {
   for (int i = 0; i < kSlots; ++i) {
-    if (gUsed[i]) unlink(gTemps[i]);
+    if (gUsed[i]) RemoveTemp(i);
   }
   signal(sig, SIG_DFL);
   raise(sig);  // delivered when the handler returns: the usual death by signal
@@ -43,15 +110,16 @@ void InstallHandlers() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  for (int sig : kSignals) {
+  const sigset_t& fatal = FatalSignals();
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (sigismember(&fatal, sig) != 1) continue;
     struct sigaction old {};
     // A signal the caller ignores stays ignored (SIGXFSZ ignored: the write
     // fails with EFBIG instead, and the run fails cleanly).
     if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
     struct sigaction sa {};
     sa.sa_handler = RemoveTempsAndDie;
-    sigemptyset(&sa.sa_mask);
-    for (int s : kSignals) sigaddset(&sa.sa_mask, s);
+    sa.sa_mask = fatal;
     sigaction(sig, &sa, nullptr);
   }
 }
@@ -60,10 +128,7 @@ void InstallHandlers() {
 class HoldSignals {
  public:
   HoldSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : kSignals) sigaddset(&set, sig);
-    sigprocmask(SIG_BLOCK, &set, &old_);
+    sigprocmask(SIG_BLOCK, &FatalSignals(), &old_);
   }
   ~HoldSignals() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
   HoldSignals(const HoldSignals&) = delete;
@@ -73,11 +138,14 @@ class HoldSignals {
   sigset_t old_;
 };
 
-// A fresh name beside `path`, created (mkstemp) and registered in one step
-// with the signals held, so that no signal can leave it behind unregistered.
-// Returns the open descriptor; *slot and *name receive its registration.
-int CreateTemp(const std::string& path, int* slot, std::string* name) {
-  std::string tmpl = path + ".tmp.XXXXXX";
+// A fresh name beside `path` (PATH.tmp.XXXXXX, or PATH.old.XXXXXX for a
+// folder put aside), created (mkstemp, or mkdtemp for a folder) and
+// registered in one step with the signals held, so that no signal can leave
+// it behind unregistered. Returns the open descriptor of a file, 0 for a
+// folder; *slot and *name receive its registration.
+int CreateTemp(const std::string& path, int* slot, std::string* name, bool folder = false,
+               const char* kind = ".tmp.") {
+  std::string tmpl = path + kind + "XXXXXX";
   if (tmpl.size() >= PATH_MAX) throw ToolError(path + ": the path is too long");
   HoldSignals hold;
   int spare = -1;
@@ -86,9 +154,9 @@ int CreateTemp(const std::string& path, int* slot, std::string* name) {
   }
   if (spare < 0) throw ToolError(path + ": too many outputs at once");
   std::memcpy(gTemps[spare], tmpl.c_str(), tmpl.size() + 1);
-  int fd = mkstemp(gTemps[spare]);
-  if (fd < 0) throw ToolError(path + ": cannot create a temporary file: " + std::strerror(errno));
-  gUsed[spare] = 1;
+  const int fd = folder ? (mkdtemp(gTemps[spare]) != nullptr ? 0 : -1) : mkstemp(gTemps[spare]);
+  if (fd < 0) throw ToolError(path + ": cannot create a temporary " + (folder ? "folder: " : "file: ") + std::strerror(errno));
+  gUsed[spare] = folder ? 2 : 1;
   *slot = spare;
   *name = gTemps[spare];
   return fd;
@@ -98,9 +166,22 @@ int CreateTemp(const std::string& path, int* slot, std::string* name) {
 void DropTemp(int* slot, bool remove) {
   if (*slot < 0) return;
   HoldSignals hold;
-  if (remove) unlink(gTemps[*slot]);
+  if (remove) RemoveTemp(*slot);
   gUsed[*slot] = 0;
   *slot = -1;
+}
+
+// The outputs this run has put in place, for what it says should its report fail.
+std::vector<std::string>& Replaced() {
+  static std::vector<std::string> replaced;
+  return replaced;
+}
+
+// Once the outputs are in place, a report to a closed pipe fails as a write
+// (EPIPE) rather than killing the run silently: RunMain then says so.
+void OutputsInPlace(const std::vector<std::string>& paths) {
+  for (const std::string& p : paths) Replaced().push_back(p);
+  signal(SIGPIPE, SIG_IGN);
 }
 
 bool WriteAll(int fd, const void* data, size_t size, int* err) {
@@ -189,28 +270,44 @@ class FolderLocks {
   std::vector<int> fds_;
 };
 
-// Temporaries of `target` (TARGET.tmp.XXXXXX, CreateTemp's names) that a run
-// killed outright (SIGKILL, a crash) left: no live run has any while the
-// folder's lock is held, so they go.
-void RemoveStaleTemps(const std::string& target) {
+bool PathIsDir(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Temporaries of `target` (TARGET.tmp.XXXXXX and, for a folder,
+// TARGET.old.XXXXXX: CreateTemp's names) that a run killed outright
+// (SIGKILL, a crash) left: no live run has any while the folder's lock is
+// held, so they go.
+void RemoveStaleTemps(const std::string& target, bool folder = false) {
   const std::filesystem::path p(target);
   const std::string dir = p.parent_path().empty() ? "." : p.parent_path().string();
-  const std::string prefix = p.filename().string() + ".tmp.";
+  const std::string base = p.filename().string();
   DIR* d = opendir(dir.c_str());
   if (d == nullptr) return;
   std::vector<std::string> stale;
   while (const dirent* e = readdir(d)) {
     const std::string name = e->d_name;
-    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) stale.push_back(name);
+    for (const char* kind : {".tmp.", ".old."}) {
+      const std::string prefix = base + kind;
+      if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) stale.push_back(name);
+    }
   }
   closedir(d);
   for (const std::string& name : stale) {
     const std::string path = dir + "/" + name;
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (unlink(path.c_str()) == 0) {
-      std::fprintf(stderr, "contactdata: removed %s, left by a run that was killed\n", path.c_str());
+    if (lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISREG(st.st_mode) && name.compare(base.size(), 5, ".tmp.") == 0) {
+      if (unlink(path.c_str()) != 0) continue;
+    } else if (folder && S_ISDIR(st.st_mode) && (name.compare(base.size(), 5, ".tmp.") == 0 || PathIsDir(target))) {
+      // A tree put aside (.old.) is the only copy while the folder itself is missing: it stays then.
+      RemoveTreeAt(AT_FDCWD, path.c_str(), kTreeDepth);
+      if (lstat(path.c_str(), &st) == 0) continue;
+    } else {
+      continue;
     }
+    std::fprintf(stderr, "contactdata: removed %s, left by a run that was killed\n", path.c_str());
   }
 }
 
@@ -361,6 +458,7 @@ void ReplaceFiles(const std::vector<OutputFile>& files) {
       throw ToolError(files[i].path + ": cannot replace it: " + std::strerror(err));
     }
     dropAll();  // the backups
+    OutputsInPlace(paths);
   }
   std::set<std::string> folders;
   for (const OutputFile& f : files) {
@@ -368,6 +466,128 @@ void ReplaceFiles(const std::vector<OutputFile>& files) {
     folders.insert(parent.empty() ? "." : parent.string());
   }
   for (const std::string& d : folders) SyncFolder(d);
+}
+
+const std::vector<std::string>& ReplacedOutputs() { return Replaced(); }
+
+void ReplaceTree(const std::string& dirPath, const std::vector<OutputFile>& files,
+                 const std::function<std::string(const std::string&, bool)>& foreign) {
+  // The folder by a plain name: "out/" and "out/." are "out".
+  std::string dir = std::filesystem::path(dirPath).lexically_normal().string();
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  const std::string last = std::filesystem::path(dir).filename().string();
+  if (dir.empty() || dir == "/" || last == "." || last == "..") {
+    throw ToolError(dirPath + ": name the folder itself (not /, . or ..)");
+  }
+  struct stat st;
+  const bool existed = lstat(dir.c_str(), &st) == 0;
+  if (!existed && errno != ENOENT) throw ToolError(dir + ": " + std::strerror(errno));
+  if (existed && !S_ISDIR(st.st_mode)) {
+    throw ToolError(dir + ": the output exists and is " + std::string(WhatItIs(st.st_mode)) +
+                    ": only a folder is replaced by a source tree");
+  }
+  // Replacing the folder removes what it holds: only a source tree is ever replaced.
+  if (existed) {
+    std::vector<std::pair<std::string, std::string>> todo = {{dir, ""}};
+    while (!todo.empty()) {
+      const auto [path, rel] = todo.back();
+      todo.pop_back();
+      for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(path)) {
+        const std::string name = (rel.empty() ? "" : rel + "/") + e.path().filename().string();
+        const bool isDir = e.is_directory() && !e.is_symlink();
+        const std::string why = (isDir || e.is_regular_file()) && !e.is_symlink() ? foreign(name, isDir) : "is not a regular file";
+        if (!why.empty()) {
+          throw ToolError(dir + ": the folder holds " + name + ", which " + why +
+                          ": a dump replaces the whole folder, so it only replaces a source tree (name a new "
+                          "or empty folder)");
+        }
+        if (isDir) todo.push_back({e.path().string(), name});
+      }
+    }
+  }
+  std::vector<std::string> paths;
+  for (const OutputFile& f : files) paths.push_back(dir + "/" + f.path);
+  paths.push_back(dir);
+  CheckOutputsAreNotInputs(paths);
+  const std::string resolvedDir = Resolved(dir) + "/";
+  for (const Input& in : Inputs()) {
+    if (Resolved(in.path).compare(0, resolvedDir.size(), resolvedDir) == 0) {
+      throw ToolError(dir + ": the folder holds " + in.path + ", a file this run reads: nothing is written (name "
+                      "another folder)");
+    }
+  }
+  InstallHandlers();
+  FolderLocks locks({dir});
+  RemoveStaleTemps(dir, true);
+
+  int slot = -1;
+  std::string tmp;
+  CreateTemp(dir, &slot, &tmp, true);
+  try {
+    // A replaced folder keeps its permissions; a new one gets the usual 0777 less the umask.
+    if (existed) {
+      chmod(tmp.c_str(), st.st_mode & 07777);
+    } else {
+      const mode_t mask = umask(0);
+      umask(mask);
+      chmod(tmp.c_str(), 0777 & ~mask);
+    }
+    std::set<std::string> folders = {tmp};
+    for (const OutputFile& f : files) {
+      const std::string path = tmp + "/" + f.path;
+      const std::string parent = std::filesystem::path(path).parent_path().string();
+      if (folders.insert(parent).second) std::filesystem::create_directories(parent);
+      const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd < 0) throw ToolError(dir + "/" + f.path + ": cannot write: " + std::strerror(errno));
+      int err = 0;
+      bool ok = WriteAll(fd, f.data, f.size, &err);
+      if (ok && fchmod(fd, 0644) != 0) ok = false, err = errno;
+      if (ok && fsync(fd) != 0) ok = false, err = errno;
+      if (close(fd) != 0 && ok) ok = false, err = errno;
+      if (!ok) throw ToolError(dir + "/" + f.path + ": cannot write: " + std::strerror(err));
+    }
+    for (const std::string& f : folders) SyncFolder(f);
+  } catch (...) {
+    DropTemp(&slot, true);
+    throw;
+  }
+  {
+    HoldSignals hold;
+    int err = 0;
+    std::string aside;  // where the previous tree stays when it could not go back
+    if (!existed) {
+      if (std::rename(tmp.c_str(), dir.c_str()) == 0) {
+        DropTemp(&slot, false);
+      } else {
+        err = errno;
+      }
+    } else if (renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, dir.c_str(), RENAME_EXCHANGE) == 0) {
+      // The two swapped at once: the temporary's name now holds the previous tree.
+    } else if (errno == EINVAL || errno == ENOSYS) {
+      // No atomic exchange on this file system: the previous tree is put
+      // aside first, and back should the second rename fail.
+      int oldSlot = -1;
+      std::string old;
+      CreateTemp(dir, &oldSlot, &old, true, ".old.");
+      bool keepOld = false;
+      if (std::rename(dir.c_str(), old.c_str()) != 0) {
+        err = errno;
+      } else if (std::rename(tmp.c_str(), dir.c_str()) != 0) {
+        err = errno;
+        keepOld = std::rename(old.c_str(), dir.c_str()) != 0;
+      }
+      // Should the previous tree not go back, it stays where it was put aside.
+      DropTemp(&oldSlot, !keepOld);
+      if (keepOld) aside = "; the previous tree is " + old;
+    } else {
+      err = errno;
+    }
+    DropTemp(&slot, true);  // the previous tree, or the new one that could not be put in place
+    if (err != 0) throw ToolError(dir + ": cannot replace it: " + std::strerror(err) + aside);
+    OutputsInPlace({dir});
+  }
+  const std::filesystem::path parent = std::filesystem::path(dir).parent_path();
+  SyncFolder(parent.empty() ? "." : parent.string());
 }
 
 uint32_t Crc32(const void* data, size_t size, uint32_t crc) {

@@ -1,13 +1,16 @@
 // Writing the tool's outputs: only ever over regular files, never two outputs
 // onto one file, never over a file the run has read, one run at a time in a
-// folder, and a set of files (a bundle and its manifest) replaced together:
-// on a failure, or on SIGTERM, SIGINT, SIGHUP or SIGXFSZ, the files that
-// stood there before are left as they were and no temporary file stays.
+// folder, and a set of files (a bundle and its manifest) or a folder (a
+// source tree) replaced together: on a failure, or on any signal that ends a
+// process and can be caught (SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1,
+// SIGUSR2, SIGALRM, SIGPIPE, SIGXFSZ, the real-time signals, ...), what stood
+// there before is left as it was and no temporary stays.
 #ifndef TOOLS_OUTPUT_H_
 #define TOOLS_OUTPUT_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,22 @@ struct OutputFile {
 // already replaced get their previous contents back. Two runs onto the same
 // targets thus replace them one after the other, each set whole.
 void ReplaceFiles(const std::vector<OutputFile>& files);
+
+// Replaces the folder `dir` by one that holds exactly `files` (paths
+// relative to it, a/b for a file in a subfolder) at once: the new tree is
+// written whole into DIR.tmp.XXXXXX beside it and synced, then swapped with
+// the folder in one rename (RENAME_EXCHANGE; where the file system has none,
+// two renames with the signals held), and the previous tree is removed.
+// Refuses a `dir` that is not a folder, and one that holds anything for which
+// `foreign(relative path, is a folder)` gives a reason (a file of no source
+// tree), or a file this run reads. Locks and cleans as ReplaceFiles does.
+void ReplaceTree(const std::string& dir, const std::vector<OutputFile>& files,
+                 const std::function<std::string(const std::string&, bool)>& foreign);
+
+// The outputs this run has put in place so far (ReplaceFiles, ReplaceTree).
+// From the first, a closed pipe on standard output is a failed write rather
+// than SIGPIPE, so that the run can say its outputs are in place.
+const std::vector<std::string>& ReplacedOutputs();
 
 // zlib's CRC-32 (as java.util.zip.CRC32 computes it), continued from `crc`
 // (0 to start).

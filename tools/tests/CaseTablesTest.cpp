@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "Kinds.h"
+#include "Lookup.h"
 #include "Report.h"
 #include "WordsFormat.h"
 
@@ -130,6 +131,23 @@ TEST(CaseTables, LimitsTooLargeForACaseAreTheTools) {
     ++seen;
   }
   EXPECT_EQ(seen, tool.size()) << "a limit of the tool missing from limits.tsv";
+}
+
+// The shared table of the mobile ranges: the number of each prefix and then
+// zeros is mobile or not, for lookup as for the kit's NumberLocator.
+TEST(CaseTables, MobileRangesAsLookupTakesThem) {
+  std::vector<std::string> prefixes, want;
+  for (int p = 130; p <= 199; ++p) want.push_back(std::to_string(p));
+  for (int p = 1400; p <= 1499; ++p) want.push_back(std::to_string(p));
+  for (int p = 17400; p <= 17409; ++p) want.push_back(std::to_string(p));
+  for (const auto& [number, f] : Rows(std::string(CONTACT_CASE_TABLES) + "/mobile-ranges.tsv")) {
+    ASSERT_EQ(f.size(), 2u) << "mobile-ranges.tsv:" << number;
+    const std::string digits = f[0] + std::string(11 - std::min<size_t>(f[0].size(), 11), '0');
+    EXPECT_EQ(IsBareMobileNumber(digits) ? "mobile" : "no", f[1]) << "mobile-ranges.tsv:" << number << " " << digits;
+    EXPECT_EQ(LookupRefusal(digits, LookupMode::kAuto).empty(), f[1] == "mobile") << digits;
+    prefixes.push_back(f[0]);
+  }
+  EXPECT_EQ(prefixes, want) << "every prefix 130..199, 1400..1499 and 17400..17409, in order";
 }
 
 }  // namespace

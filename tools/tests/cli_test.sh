@@ -231,6 +231,60 @@ expect_status 0 "the pair after SIGTERM is whole" "$tool" check --quiet "$work/p
 if ls "$work/pair"/*.tmp.* >/dev/null 2>&1; then fail "temporaries left: $(ls "$work/pair"/*.tmp.*)"; else
   pass "no temporaries after interrupted and failed runs"; fi
 
+# A dump replaces its folder whole, at once: never a tree mixed from two bundles.
+"$tool" bundle -o "$work/trees/big.bin" --sources "$data" >/dev/null
+"$tool" bundle -o "$work/trees/small.bin" area="$work/area.bin" city="$work/city.bin" >/dev/null
+"$tool" dump "$work/trees/big.bin" -o "$work/trees/big.want" >/dev/null
+"$tool" dump "$work/trees/small.bin" -o "$work/trees/small.want" >/dev/null
+"$tool" dump "$work/trees/big.bin" -o "$work/trees/t" >/dev/null
+expect_status 0 "a dump over another bundle's tree" "$tool" dump "$work/trees/small.bin" -o "$work/trees/t/"
+expect_same "the folder holds the new tree alone" "$work/trees/small.want" "$work/trees/t"
+expect_status 3 "a dump that fails part way (file size limit)" bash -c 'trap "" XFSZ; ulimit -f 64; exec "$0" "$@"' \
+  "$tool" dump "$work/trees/big.bin" -o "$work/trees/t"
+expect_grep "the failed write named" "cannot write: File too large" "$work/last.err"
+expect_same "leaves the previous tree whole" "$work/trees/small.want" "$work/trees/t"
+cp -r "$work/trees/small.want" "$work/trees/mine"
+printf 'notes\n' >"$work/trees/mine/notes.txt"
+expect_status 3 "a folder with more than a source tree is not replaced" "$tool" dump "$work/trees/big.bin" -o "$work/trees/mine"
+expect_grep "the refusal names the file" "the folder holds notes.txt, which is no part of a source tree" "$work/last.err"
+expect_status 3 "nor the folder of the bundle read" "$tool" dump "$work/trees/small.bin" -o "$work/trees"
+if ls -d "$work/trees"/*.tmp.* >/dev/null 2>&1; then fail "temporaries left: $(ls -d "$work/trees"/*.tmp.*)"; else
+  pass "no temporary folder after failed dumps"; fi
+
+# Outputs in place, then a report that cannot be written: said, and exit 3.
+expect_status 3 "bundle to a full standard output" bash -c '"$0" bundle -o "$1" area="$2" >/dev/full' \
+  "$tool" "$work/trees/full.bin" "$work/area.bin"
+expect_grep "says the pair is in place" "its outputs are in place, written whole: $work/trees/full.manifest, $work/trees/full.bin" "$work/last.err"
+expect_status 0 "and it is" "$tool" check --quiet "$work/trees/full.bin"
+expect_status 3 "bundle to a closed pipe" bash -c '{ sleep 0.3; "$0" bundle -o "$1" area="$2"; } | true; exit ${PIPESTATUS[0]}' \
+  "$tool" "$work/trees/pipe.bin" "$work/area.bin"
+expect_grep "says so too" "cannot write standard output: Broken pipe; its outputs are in place" "$work/last.err"
+expect_status 3 "a dump's summary to a closed pipe" bash -c '{ sleep 0.3; "$0" dump "$1" -o "$2"; } | true; exit ${PIPESTATUS[0]}' \
+  "$tool" "$work/trees/small.bin" "$work/trees/piped"
+expect_same "its tree is in place" "$work/trees/small.want" "$work/trees/piped"
+if [ -w /dev/full ]; then
+  expect_status 3 "--help to a full device" bash -c '"$0" --help >/dev/full' "$tool"
+  expect_status 3 "a subcommand's --help to a full device" bash -c '"$0" dump --help >/dev/full' "$tool"
+fi
+
+# Every catchable signal that ends a run removes its temporaries: each is sent
+# once the run has one (or has ended), to a bundle and to a dump.
+for sig in HUP INT QUIT TERM USR1 USR2 ALRM PIPE XCPU VTALRM PROF IO PWR RTMIN; do
+  for run in bundle dump; do
+    if [ $run = bundle ]; then
+      "$tool" bundle -o "$work/sig/b.bin" --sources "$data" >/dev/null 2>&1 & pid=$!
+    else
+      "$tool" dump "$work/trees/big.bin" -o "$work/sig/tree" >/dev/null 2>&1 & pid=$!
+    fi
+    while kill -0 $pid 2>/dev/null && ! compgen -G "$work/sig/*.tmp.*" >/dev/null; do :; done
+    kill -$sig $pid 2>/dev/null || true
+    wait $pid 2>/dev/null || true
+    if compgen -G "$work/sig/*.tmp.*" >/dev/null; then fail "SIG$sig left $(ls -d "$work/sig"/*.tmp.*)"; rm -rf "$work/sig"/*.tmp.*; fi
+  done
+done
+pass "no temporaries after the signals"
+if [ -e "$work/sig/tree" ]; then expect_same "the last tree is whole" "$work/trees/big.want" "$work/sig/tree"; fi
+
 # One run at a time replaces the outputs of a folder: the second waits for
 # the lock of the folder (held here by flock(1), as a run holds it).
 mkdir -p "$work/lock"

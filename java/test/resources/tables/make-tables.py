@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the broken-file case tables of the tables the kit reads itself
-(region.tsv, words.tsv, surnames.tsv, version.tsv beside this script):
+(region.tsv, words.tsv, surnames.tsv, version.tsv beside this script), and
+the case table of the mobile ranges (mobile-ranges.tsv):
 name<TAB>bytes<TAB>verdict, the bytes the whole region in hex. The data
 tool's checker and the kit's parser must both give every case its verdict:
 ok (read), error (refused) or newer (a newer layout: skipped).
@@ -274,3 +275,27 @@ write('surnames', [
     'Layout: tools/src/format/SurnamesFormat.h. Invisible characters, refused in a surname: the controls, U+00A0,',
     'U+00AD, U+200B..U+200F, U+2028..U+202E, U+2060..U+2064, U+FEFF.'], surnames_cases())
 write('version', ['Layout: tools/src/format/VersionFormat.h.'], version_cases())
+
+
+# ---- mobile ranges ------------------------------------------------------------------------------------
+# Written from the numbering plan's list of what is NOT mobile among 11-digit numbers starting 13 to 19
+# (data/mobile-ranges.tsv's header), not from the list of ranges itself, so that the two hold each other.
+NOT_MOBILE = ['140', ('1411', '1419'), '142', '143', ('1441', '1449'), '154', '160', '161', '163', '164', '168',
+              '169', ('17406', '17499'), '179', '194']
+
+
+def mobile(number):
+    for n in NOT_MOBILE:
+        first, last = (n, n) if isinstance(n, str) else n
+        if first <= number[:len(first)] <= last:
+            return False
+    return True
+
+
+with open(os.path.join(HERE, 'mobile-ranges.tsv'), 'w', encoding='utf-8') as f:
+    f.write('# Every prefix 130..199, 1400..1499 and 17400..17409: is the 11-digit number of the prefix and then zeros\n')
+    f.write('# (130 -> 13000000000) a mobile number? Read by the data tool\'s lookup test and the kit\'s NumberLocator\n')
+    f.write('# test. 141, 144 and 174 are partly mobile: their longer rows say where. Made by make-tables.py.\n')
+    f.write('# prefix<TAB>mobile or no\n')
+    for p in [str(i) for i in range(130, 200)] + [str(i) for i in range(1400, 1500)] + [str(i) for i in range(17400, 17410)]:
+        f.write('%s\t%s\n' % (p, 'mobile' if mobile(p.ljust(11, '0')) else 'no'))

@@ -1,13 +1,13 @@
-#ifndef TOOLS_WORDSFORMAT_H_
-#define TOOLS_WORDSFORMAT_H_
+#ifndef TOOLS_FORMAT_WORDSFORMAT_H_
+#define TOOLS_FORMAT_WORDSFORMAT_H_
 
 #include <cstddef>
 #include <cstdint>
 
 // Layout of the word table (manifest kind "words"): words of two characters
 // or more with a reading per character, which the kit reads in Java
-// (java/src/.../pinyinlib/WordTable.java decodes this same layout; keep the
-// two alike). Integers are little-endian; texts are UTF-8 (not modified).
+// (its WordTable decodes this same layout; the shared case table
+// java/test/resources/tables/words.tsv holds both to it). Integers are little-endian; texts are UTF-8 (not modified).
 //
 //   header, 12 bytes:
 //     0  u32  version, 1
@@ -20,7 +20,8 @@
 //     first not # (a source line could not hold it); then
 //     per code point a u16 index into the syllables
 //
-// The region ends right after the last word.
+// The region ends right after the last word. A layout version above kVersion
+// is a newer tool's: readers skip the table.
 // Integers are read and written with common/Coding.h.
 // Threads: constants only; any thread at any time.
 namespace wordsformat {
@@ -34,9 +35,10 @@ constexpr uint32_t kMaxSyllables = 65535;
 constexpr size_t kMaxTextBytes = 255;  // of a syllable or a word: its u8 length
 constexpr size_t kIndexSize = 2;
 constexpr int kMinWordLength = 2;      // code points
-// The largest region the kit reads (ContactData refuses a longer one).
+// The largest region the kit reads (it refuses a longer one); too large for a
+// case, java/test/resources/tables/limits.tsv holds both sides to it.
 constexpr int64_t kMaxRegionBytes = 4 << 20;
 
 }  // namespace wordsformat
 
-#endif  // TOOLS_WORDSFORMAT_H_
+#endif  // TOOLS_FORMAT_WORDSFORMAT_H_

@@ -1,6 +1,6 @@
 // The region table (manifest kind "region"): the regions of the world's
-// country codes, read by the Java kit (Regions.java decodes the same layout).
-// All integers little-endian.
+// country codes, read by the Java kit (its Regions decodes the same layout).
+// All integers little-endian (common/Coding.h).
 //
 //   header   0  4  magic "CDRG"
 //            4  2  version, 1
@@ -15,16 +15,18 @@
 // Records lie back to back behind the header, nothing after the last;
 // ascending by country code, then leading digits (as text), the main record
 // of each code first; no country code begins with another. The reader
-// refuses a table that breaks any rule whole.
-#ifndef TOOLS_REGIONFORMAT_H_
-#define TOOLS_REGIONFORMAT_H_
+// refuses a table that breaks any rule whole. A layout version above
+// kVersion is a newer tool's: readers skip the table.
+// Threads: constants and pure functions; any thread at any time.
+#ifndef TOOLS_FORMAT_REGIONFORMAT_H_
+#define TOOLS_FORMAT_REGIONFORMAT_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Coding.h"
-#include "Files.h"
 
 namespace cd {
 namespace regionformat {
@@ -46,18 +48,13 @@ struct Record {
   int64_t offset = 0;   // in the table (decode)
 };
 
-inline void Encode16(Bytes* out, int v) {
-  out->push_back(static_cast<unsigned char>(v & 0xFF));
-  out->push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
-}
-
 // The records must already obey the rules (the builder checks them first).
-inline Bytes Encode(const std::vector<Record>& records) {
-  Bytes out(kMagic, kMagic + 4);
-  Encode16(&out, kVersion);
-  Encode16(&out, static_cast<int>(records.size()));
+inline std::vector<unsigned char> Encode(const std::vector<Record>& records) {
+  std::vector<unsigned char> out(kMagic, kMagic + 4);
+  AppendFixed16LE(&out, static_cast<int16_t>(kVersion));
+  AppendFixed16LE(&out, static_cast<int16_t>(records.size()));
   for (const Record& r : records) {
-    Encode16(&out, r.countryCode);
+    AppendFixed16LE(&out, static_cast<int16_t>(r.countryCode));
     out.push_back(static_cast<unsigned char>(r.leading.size()));
     out.push_back(r.region.empty() ? 0 : static_cast<unsigned char>(r.region[0]));
     out.push_back(r.region.empty() ? 0 : static_cast<unsigned char>(r.region[1]));
@@ -68,9 +65,9 @@ inline Bytes Encode(const std::vector<Record>& records) {
   return out;
 }
 
-inline int Decode16(const unsigned char* p) { return p[0] | p[1] << 8; }
+inline int Decode16(const unsigned char* p) { return static_cast<uint16_t>(DecodeFixed16LE(p)); }
 
 }  // namespace regionformat
 }  // namespace cd
 
-#endif  // TOOLS_REGIONFORMAT_H_
+#endif  // TOOLS_FORMAT_REGIONFORMAT_H_
