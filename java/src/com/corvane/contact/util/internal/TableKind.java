@@ -45,7 +45,11 @@ public enum TableKind {
             this.nativeName = nativeName;
         }
 
-        /** The native library's name as {@code System.loadLibrary} takes it; null for the kit. */
+        /**
+         * The native library's name.
+         *
+         * @return the name as {@code System.loadLibrary} takes it; null for the kit
+         */
         public String nativeName() {
             return nativeName;
         }

@@ -10,9 +10,14 @@ public final class Utf8 {
     private Utf8() {}
 
     /**
-     * The text of {@code length} bytes at {@code at}, or null when they are
-     * not strict UTF-8 (overlong forms, surrogates, code points past
-     * U+10FFFF and cut sequences all refused).
+     * The text of {@code length} bytes at {@code at}.
+     *
+     * @param b the bytes
+     * @param at where the text starts
+     * @param length its length in bytes
+     * @return the text, or null when the bytes are not strict UTF-8
+     *     (overlong forms, surrogates, code points past U+10FFFF and cut
+     *     sequences all refused)
      */
     public static String decode(byte[] b, int at, int length) {
         try {
@@ -23,7 +28,12 @@ public final class Utf8 {
         }
     }
 
-    /** Whether the text holds a C0 or C1 control character (below U+0020, U+007F to U+009F). */
+    /**
+     * Whether the text holds a control character.
+     *
+     * @param s a text
+     * @return true when it holds a C0 or C1 control (below U+0020, U+007F to U+009F)
+     */
     public static boolean hasControl(String s) {
         for (int i = 0; i < s.length(); i++) {
             if (Character.isISOControl(s.charAt(i))) return true;
@@ -31,7 +41,12 @@ public final class Utf8 {
         return false;
     }
 
-    /** Whether the text holds a code point below U+0021: white space or a control character. */
+    /**
+     * Whether the text holds a code point below U+0021.
+     *
+     * @param s a text
+     * @return true when it holds a space or a C0 control
+     */
     public static boolean hasBelow21(String s) {
         for (int i = 0; i < s.length(); i++) {
             if (s.charAt(i) < 0x21) return true;

@@ -105,6 +105,13 @@ public final class PinyinNames {
      * A); {@code separator} goes between neighbouring syllables and runs, but
      * not beside white space, which separates already. Null text gives "", a
      * null style is {@link Style#TONE_MARK}, a null separator is "".
+     *
+     * @param text any text
+     * @param style how to write a syllable
+     * @param separator what goes between neighbouring syllables and runs
+     * @return the text in pinyin
+     * @throws IllegalStateException when no data is registered (see
+     *     {@link com.corvane.contact.util.ContactData})
      */
     public static String toPinyin(String text, Style style, String separator) {
         try (Hold data = Registry.hold(false)) {
@@ -165,6 +172,11 @@ public final class PinyinNames {
      * consonant, a Hangul Compatibility Jamo letter such as "ㄱ", for a name
      * starting with a Hangul syllable; "#" for anything else, null and ""
      * included. Leading white space does not count.
+     *
+     * @param name a contact's name
+     * @return the name's section
+     * @throws IllegalStateException when no data is registered (see
+     *     {@link com.corvane.contact.util.ContactData})
      */
     public static String indexLetter(String name) {
         try (Hold data = Registry.hold(false)) {
@@ -238,6 +250,11 @@ public final class PinyinNames {
      * in dictionary order: by their letters with ü as a marked u (lu, lü, luan,
      * lüe, lun), then by tone, 1 to 4, then the neutral tone. Keys are for
      * comparing only, not for showing.
+     *
+     * @param name a contact's name
+     * @return the name's sort key
+     * @throws IllegalStateException when no data is registered (see
+     *     {@link com.corvane.contact.util.ContactData})
      */
     public static String sortKey(String name) {
         try (Hold data = Registry.hold(false)) {
@@ -289,7 +306,14 @@ public final class PinyinNames {
      */
     private static final String WORD_END = "\u000100";
 
-    /** The name prepared for {@link SearchKey#match}: build once per contact, match many times. */
+    /**
+     * The name prepared for {@link SearchKey#match}: build once per contact, match many times.
+     *
+     * @param name a contact's name
+     * @return its search key
+     * @throws IllegalStateException when no data is registered (see
+     *     {@link com.corvane.contact.util.ContactData})
+     */
     public static SearchKey searchKey(String name) {
         try (Hold data = Registry.hold(false)) {
             return searchKey(name, data);

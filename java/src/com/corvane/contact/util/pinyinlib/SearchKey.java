@@ -156,18 +156,24 @@ public final class SearchKey {
         letters.add(reading);
     }
 
-    /** The name this key was made of. */
+    /**
+     * The name this key was made of.
+     *
+     * @return the name
+     */
     public String name() {
         return name;
     }
 
     /**
-     * The part of the name the query matched, as {@code {start, end}} char
-     * indexes (for highlighting), the earliest start first; null when it does
-     * not match, or the query is null, holds nothing but white space, hyphens
-     * and apostrophes, or more than 256 other characters (no
-     * one types such a query). Only the name's first 256
-     * characters take part.
+     * The part of the name the query matched, for highlighting, the earliest
+     * start first. Only the name's first 256 characters take part.
+     *
+     * @param query what was typed
+     * @return {@code {start, end}} char indexes into the name; null when it
+     *     does not match, or the query is null, holds nothing but white space,
+     *     hyphens and apostrophes, or more than 256 other characters (no one
+     *     types such a query)
      */
     public int[] match(String query) {
         if (query == null) return null;
@@ -192,7 +198,12 @@ public final class SearchKey {
         return next[u] > 0 && codes[u] < 0x100;
     }
 
-    /** Whether {@link #match} finds the query anywhere in the name. */
+    /**
+     * Whether {@link #match} finds the query anywhere in the name.
+     *
+     * @param query what was typed
+     * @return true when it matches
+     */
     public boolean matches(String query) {
         return match(query) != null;
     }
