@@ -26,6 +26,8 @@ class ChildJvmTest {
         List<String> command = new ArrayList<>();
         command.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
         command.add("-Xcheck:jni");
+        // JDK 24 and later warn at System.loadLibrary without it; JDK 17 takes it silently.
+        command.add("--enable-native-access=ALL-UNNAMED");
         command.addAll(options);
         if (!options.contains("-cp")) {
             command.add("-cp");
