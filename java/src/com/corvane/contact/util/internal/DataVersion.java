@@ -36,11 +36,7 @@ public final class DataVersion {
      * @throws IOException naming the breach
      */
     public static Object parse(byte[] b) throws IOException {
-        if (b.length < HEADER) throw new IOException("version table: shorter than its " + HEADER + "-byte header");
-        if (b[0] != 'C' || b[1] != 'D' || b[2] != 'V' || b[3] != 'N') throw new IOException("version table: no CDVN magic");
-        int version = u16(b, 4);
-        if (version > VERSION) return TableKind.NEWER_LAYOUT;
-        if (version != VERSION) throw new IOException("version table: version " + version + ", not 1");
+        if (TableHeader.newer(b, "version table", "CDVN", VERSION, HEADER)) return TableKind.NEWER_LAYOUT;
         int length = u16(b, 6);
         if (length < 1 || length > MAX_TEXT) throw new IOException("version table: text length " + length + " outside 1.." + MAX_TEXT);
         if (b.length - HEADER != length) {

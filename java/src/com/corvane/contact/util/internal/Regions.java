@@ -95,10 +95,7 @@ public final class Regions {
      * @throws IOException naming the first breach and its offset
      */
     public static Object parse(byte[] b) throws IOException {
-        if (b.length < HEADER) throw new IOException("region table: shorter than its " + HEADER + "-byte header");
-        if (b[0] != 'C' || b[1] != 'D' || b[2] != 'R' || b[3] != 'G') throw new IOException("region table: no CDRG magic");
-        if (u16(b, 4) > VERSION) return TableKind.NEWER_LAYOUT;
-        if (u16(b, 4) != VERSION) throw new IOException("region table: version " + u16(b, 4) + ", not 1");
+        if (TableHeader.newer(b, "region table", "CDRG", VERSION, HEADER)) return TableKind.NEWER_LAYOUT;
         int count = u16(b, 6);
         if (count < 1 || count > MAX_RECORDS) throw new IOException("region table: record count " + count + " outside 1.." + MAX_RECORDS);
         Map<String, Region> entries = new HashMap<>(count * 2);

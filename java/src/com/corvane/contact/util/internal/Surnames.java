@@ -93,11 +93,7 @@ public final class Surnames {
      */
     public static Object parse(byte[] b) throws IOException {
         int n = b.length;
-        if (n < HEADER) throw new IOException("surname table: shorter than its " + HEADER + "-byte header");
-        if (b[0] != 'C' || b[1] != 'D' || b[2] != 'S' || b[3] != 'N') throw new IOException("surname table: no CDSN magic");
-        int version = u16(b, 4);
-        if (version > VERSION) return TableKind.NEWER_LAYOUT;
-        if (version != VERSION) throw new IOException("surname table: version " + version + ", not 1");
+        if (TableHeader.newer(b, "surname table", "CDSN", VERSION, HEADER)) return TableKind.NEWER_LAYOUT;
         int count = u16(b, 6);
         if (count < 1 || count > MAX_RECORDS) {
             throw new IOException("surname table: record count " + count + " outside 1.." + MAX_RECORDS);
@@ -117,7 +113,7 @@ public final class Surnames {
                 throw new IOException(where + "the surname is not 1 to " + MAX_SURNAME_CHARS
                         + " visible characters of UTF-8");
             }
-            if (previousAt >= 0 && compare(b, previousAt, previousLength, at + 1, s) >= 0) {
+            if (previousAt >= 0 && TableHeader.compare(b, previousAt, previousLength, at + 1, s) >= 0) {
                 throw new IOException(where + "not after the surname before it: sorted by bytes, each once");
             }
             previousAt = at + 1;
@@ -169,13 +165,5 @@ public final class Surnames {
             i += Character.charCount(c);
         }
         return true;
-    }
-
-    private static int compare(byte[] b, int aAt, int aLen, int bAt, int bLen) {
-        for (int i = 0; i < Math.min(aLen, bLen); i++) {
-            int d = (b[aAt + i] & 0xFF) - (b[bAt + i] & 0xFF);
-            if (d != 0) return d;
-        }
-        return aLen - bLen;
     }
 }

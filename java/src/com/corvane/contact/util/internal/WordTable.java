@@ -83,7 +83,7 @@ public final class WordTable {
             }
             int chars = word.codePointCount(0, word.length());
             if (chars < 2) throw breach(at, "word " + w + " has fewer than 2 characters");
-            if (previousAt >= 0 && compare(region, previousAt, previousLen, pos + 1, len) >= 0) {
+            if (previousAt >= 0 && TableHeader.compare(region, previousAt, previousLen, pos + 1, len) >= 0) {
                 throw breach(at, "word " + w + " is not after the word before it: sorted by bytes, each once");
             }
             previousAt = pos + 1;
@@ -107,14 +107,6 @@ public final class WordTable {
 
     private static IOException breach(int offset, String what) {
         return new IOException("word table, offset " + offset + ": " + what);
-    }
-
-    private static int compare(byte[] b, int aAt, int aLen, int bAt, int bLen) {
-        for (int i = 0; i < Math.min(aLen, bLen); i++) {
-            int d = (b[aAt + i] & 0xFF) - (b[bAt + i] & 0xFF);
-            if (d != 0) return d;
-        }
-        return aLen - bLen;
     }
 
     /**
