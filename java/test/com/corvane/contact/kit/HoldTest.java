@@ -7,6 +7,8 @@ import static org.junit.jupiter.api.Assertions.assertTimeoutPreemptively;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import com.corvane.contact.util.ContactData;
+import com.corvane.contact.util.internal.Hold;
+import com.corvane.contact.util.internal.Registry;
 import com.corvane.contact.util.pinyinlib.PinyinNames;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
@@ -72,6 +74,34 @@ class HoldTest {
             register.join();
         });
         assertFalse(Arrays.equals(before, LifecycleTest.answer()), "the other bundle's answers once the hold ended");
+    }
+
+    /**
+     * Without an app's hold, calls that come while a register waits go after
+     * it: a kit call in progress (taken here as the kit's calls take it)
+     * keeps register waiting; a call that arrives then waits too, and answers
+     * from the new data once the first call ended and the swap is done.
+     */
+    @Test
+    void callsThatComeWhileRegisterWaitsGoAfterIt() throws Exception {
+        DefaultData.register();
+        String[] before = LifecycleTest.answer();
+        assertTimeoutPreemptively(HANG, () -> {
+            String[][] late = new String[1][];
+            Thread caller;
+            Thread register;
+            try (Hold call = Registry.hold(false)) {
+                assertEquals(ContactData.generation(), call.data().generation());
+                register = waitingRegister();
+                caller = new Thread(() -> late[0] = LifecycleTest.answer(), "late call");
+                caller.start();
+                while (caller.getState() != Thread.State.WAITING && caller.isAlive()) Thread.sleep(5);
+                assertTrue(caller.isAlive(), "the late call waits behind the register");
+            }
+            register.join();
+            caller.join();
+            assertFalse(Arrays.equals(before, late[0]), "the late call answers from the new data");
+        });
     }
 
     /**
