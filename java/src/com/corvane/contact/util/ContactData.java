@@ -27,7 +27,7 @@ import java.nio.charset.StandardCharsets;
  * ContactData.register(new File("contactdata.bin"), new File("contactdata.manifest"));
  * </pre>
  *
- * {@code register} reads and checks the whole bundle (about 100 ms on a
+ * {@code register} reads and checks the whole bundle (about 100 ms cold on a
  * phone): call it from a background thread, at start-up and again after a
  * data update, and let the UI ask {@link #isRegistered()} meanwhile.
  *
