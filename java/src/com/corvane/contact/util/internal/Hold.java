@@ -1,6 +1,6 @@
 package com.corvane.contact.util.internal;
 
-import java.util.concurrent.atomic.AtomicBoolean;
+import java.util.concurrent.atomic.AtomicIntegerFieldUpdater;
 
 /**
  * One hold of the registered data: a kit call's for the call, or an app's
@@ -12,7 +12,8 @@ public final class Hold implements AutoCloseable {
     private final Thread owner;
     private final boolean app;
     private final Registration data;
-    private final AtomicBoolean closed = new AtomicBoolean();
+    private volatile int closed;
+    private static final AtomicIntegerFieldUpdater<Hold> CLOSED = AtomicIntegerFieldUpdater.newUpdater(Hold.class, "closed");
 
     Hold(KitLock lock, Thread owner, boolean app, Registration data) {
         this.lock = lock;
@@ -33,6 +34,11 @@ public final class Hold implements AutoCloseable {
     /** Lets the data go: a waiting register or release goes on once every hold ended. A second close does nothing. */
     @Override
     public void close() {
-        if (closed.compareAndSet(false, true)) lock.exit(owner, app);
+        if (!CLOSED.compareAndSet(this, 0, 1)) return;
+        if (app) {
+            lock.exitApp(owner);
+        } else {
+            lock.exitCall();
+        }
     }
 }

@@ -39,11 +39,19 @@ public final class Registry {
      * @throws IllegalStateException when nothing is registered, or a native library cannot be used
      */
     public static Hold hold(boolean app) {
-        Thread me = Thread.currentThread();
-        LOCK.enter(me, app);
+        Thread me = app ? Thread.currentThread() : null;
+        if (app) {
+            LOCK.enterApp(me);
+        } else {
+            LOCK.enterCall();
+        }
         Registration data = current;
         if (data == null) {
-            LOCK.exit(me, app);
+            if (app) {
+                LOCK.exitApp(me);
+            } else {
+                LOCK.exitCall();
+            }
             String problem = Libraries.problem();
             throw new IllegalStateException(problem != null ? problem : NOTHING_REGISTERED);
         }
