@@ -103,7 +103,12 @@ public abstract class BundleFile {
         }
     }
 
-    /** A file opened by the kit: its own position, which nothing else uses; a plain read, which an interrupt does not stop. */
+    /**
+     * A file opened by the kit, read by seek and read: a plain read, which an
+     * interrupt does not stop (a channel's would close the file). The
+     * position is the kit's alone: the libraries' duplicates share it but
+     * read with pread, and the registry reads on one thread at a time.
+     */
     private static final class Opened extends BundleFile {
         private final RandomAccessFile file;
 
