@@ -13,17 +13,17 @@ fresh_work
 mkdir -p "$work/x"
 (cd "$work/x" && "$jartool" --extract --file "$jar")
 find "$work/x" -type f | sed "s|^$work/x/||" | sort >"$work/entries.txt"
-if grep -v -E '^(META-INF/MANIFEST\.MF|META-INF/proguard/contactkit\.pro|com/corvane/contact/util/.+\.class|com/corvane/contact/util/pinyinlib/surnames\.tsv|com/corvane/contact/util/phonenuminfo/regions\.tsv)$' \
+if grep -v -E '^(META-INF/MANIFEST\.MF|META-INF/proguard/contactkit\.pro|com/corvane/contact/util/.+\.class|com/corvane/contact/util/phonenuminfo/regions\.tsv)$' \
     "$work/entries.txt" >"$work/extra.txt"; then
   fail "entries that are not the kit's"; sed 's/^/  | /' "$work/extra.txt"
 else pass "only the kit's classes and resources"; fi
 missing=
-for cls in ContactData TableKind phonenuminfo/Dialmark phonenuminfo/NumberLocator phonenuminfo/Location \
-    pinyinlib/Glyphtone pinyinlib/PinyinNames pinyinlib/SearchKey pinyinlib/surnames.tsv; do
+for cls in ContactData phonenuminfo/Dialmark phonenuminfo/NumberLocator phonenuminfo/Location \
+    pinyinlib/Glyphtone pinyinlib/PinyinNames pinyinlib/SearchKey; do
   case $cls in *.*) entry=com/corvane/contact/util/$cls ;; *) entry=com/corvane/contact/util/$cls.class ;; esac
   grep -qxF "$entry" "$work/entries.txt" || missing="$missing $entry"
 done
-if [ -z "$missing" ]; then pass "the public classes and the surname table"; else fail "missing:$missing"; fi
+if [ -z "$missing" ]; then pass "the public classes"; else fail "missing:$missing"; fi
 # Bytes 6 and 7 of a class file: its major version, 52 for Java 8.
 newer=$(find "$work/x" -name '*.class' -exec sh -c 'od -An -j6 -N2 -tu1 "$1" | tr -s " " | grep -qx " 0 52" || echo "$1"' _ {} \;)
 if [ -z "$newer" ]; then pass "Java 8 class files"; else fail "class files newer than Java 8: $newer"; fi

@@ -20,6 +20,7 @@ import java.util.List;
 import java.util.Map;
 import java.util.Random;
 import java.util.concurrent.atomic.AtomicBoolean;
+import java.util.zip.CRC32;
 import java.util.function.IntToLongFunction;
 
 /**
@@ -104,8 +105,23 @@ public final class KitBench {
         return b.toString();
     }
 
-    /** Registers the bundle again from a descriptor closed at once, as an app does; the time taken in ns. */
-    private static long register(Path bundle, String manifest) {
+    /** Registers the bundle and its manifest as files, as a desktop app does; the time taken in ns. */
+    private static long register(Path bundle, Path manifest) {
+        long start = System.nanoTime();
+        try {
+            ContactData.register(bundle.toFile(), manifest.toFile());
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+        return System.nanoTime() - start;
+    }
+
+    /**
+     * Registers the bundle from a descriptor closed at once, as an Android
+     * app does with its asset (on a desktop JVM the kit reads it on a thread
+     * of its own); the time taken in ns.
+     */
+    private static long registerDescriptor(Path bundle, String manifest) {
         long start = System.nanoTime();
         try (FileInputStream in = new FileInputStream(bundle.toFile())) {
             ContactData.register(in.getFD(), 0, new StringReader(manifest));
@@ -115,12 +131,65 @@ public final class KitBench {
         return System.nanoTime() - start;
     }
 
+    /** The manifest without its word table, its identity line made anew as the data tool makes it. */
+    private static Path withoutWords(String manifest) throws IOException {
+        StringBuilder kept = new StringBuilder();
+        CRC32 tables = new CRC32();
+        String identity = null;
+        for (String line : manifest.split("\n")) {
+            if (line.startsWith("words\t")) continue;
+            if (line.startsWith("# identity ")) {
+                identity = line;
+                continue;
+            }
+            kept.append(line).append('\n');
+            if (!line.isEmpty() && !line.startsWith("#")) tables.update((line + "\n").getBytes(StandardCharsets.UTF_8));
+        }
+        if (identity == null) throw new IOException("the manifest has no identity line");
+        String fresh = identity.replaceFirst("tables=[0-9a-f]{8}", String.format("tables=%08x", tables.getValue()));
+        int afterHeader = kept.indexOf("\n") + 1;
+        kept.insert(afterHeader, fresh + "\n");
+        Path m = Files.createTempFile("kitbench", ".manifest");
+        m.toFile().deleteOnExit();
+        return Files.write(m, kept.toString().getBytes(StandardCharsets.UTF_8));
+    }
+
+    /**
+     * An app's hold around a parallel stream of sort keys over the names:
+     * alone, and with a register waiting on another thread meanwhile (it
+     * swaps once the hold ends); the time of the stream in ns.
+     */
+    private static void parallelSortKeys(Path bundle, Path manifest, String[] names) throws InterruptedException {
+        for (int phase = 0; phase < 2; phase++) {
+            long best = Long.MAX_VALUE;
+            for (int round = 0; round < 10; round++) {
+                Thread register = null;
+                long took;
+                try (ContactData.Data held = ContactData.hold()) {
+                    sink += held.generation();
+                    if (phase == 1) {
+                        register = new Thread(() -> register(bundle, manifest));
+                        register.start();
+                        while (register.getState() != Thread.State.WAITING && register.isAlive()) Thread.sleep(1);
+                    }
+                    long start = System.nanoTime();
+                    sink += Arrays.stream(names).parallel().map(PinyinNames::sortKey).mapToInt(String::length).sum();
+                    took = System.nanoTime() - start;
+                }
+                if (register != null) register.join();
+                best = Math.min(best, took);
+            }
+            System.out.printf("sortKey_parallel_held_10000_names%s\t%.1f%n", phase == 1 ? "_register_waiting" : "",
+                    (double) best);
+        }
+    }
+
     /**
      * The heap a registration takes beyond none: the parsed tables of the
      * kinds read in Java, which a swap holds twice for a moment (the old
      * registration's until the new one is in place). The median of 5 tries.
      */
-    private static long javaTablesBytes(Path bundle, String manifest) {
+    private static long javaTablesBytes(Path bundle, Path manifest) {
         long[] tries = new long[5];
         for (int t = 0; t < tries.length; t++) {
             ContactData.release();
@@ -143,7 +212,7 @@ public final class KitBench {
      * thread locates without pause while this one registers 200 times; the
      * longest call, and the median call, against the median with no register.
      */
-    private static void swapWait(Path bundle, String manifest, String[] numbers) throws InterruptedException {
+    private static void swapWait(Path bundle, Path manifest, String[] numbers) throws InterruptedException {
         long[][] calls = new long[2][];
         for (int phase = 0; phase < 2; phase++) {
             AtomicBoolean stop = new AtomicBoolean();
@@ -247,11 +316,12 @@ public final class KitBench {
         Path bundle = Path.of(args[0]);
         if (args.length > 1) secondsPerFigure = Double.parseDouble(args[1]);
         String stem = bundle.getFileName().toString().replaceFirst("\\.[^.]*$", "");
-        String manifestText = new String(Files.readAllBytes(bundle.resolveSibling(stem + ".manifest")), StandardCharsets.UTF_8);
+        Path manifest = bundle.resolveSibling(stem + ".manifest");
+        String manifestText = new String(Files.readAllBytes(manifest), StandardCharsets.UTF_8);
         // The first register of the process (the libraries and the kit's classes loaded by it), then again
         // and again while registered: each a whole swap, the identity check over the bundle included.
         long firstStart = System.nanoTime();
-        register(bundle, manifestText);
+        register(bundle, manifest);
         System.out.printf("register_first\t%.1f%n", (double) (System.nanoTime() - firstStart));
 
         // Mobile numbers under every haoduan key of the manifest, as they arrive: "+86 138 0013 8000".
@@ -320,9 +390,11 @@ public final class KitBench {
         contactMatch(random, bare, fixed);
         // After the lookups' figures: a register allocates much (the parsed tables), and the garbage
         // and collections it leaves would weigh on whatever is measured next.
-        measure(new String[] {"register_again"}, new IntToLongFunction[] {i -> register(bundle, manifestText)}, 1);
-        System.out.printf("java_tables_bytes\t%d%n", javaTablesBytes(bundle, manifestText));
-        swapWait(bundle, manifestText, dialled);
+        measure(new String[] {"register_again"}, new IntToLongFunction[] {i -> register(bundle, manifest)}, 1);
+        measure(new String[] {"register_again_descriptor"},
+                new IntToLongFunction[] {i -> registerDescriptor(bundle, manifestText)}, 1);
+        System.out.printf("java_tables_bytes\t%d%n", javaTablesBytes(bundle, manifest));
+        swapWait(bundle, manifest, dialled);
 
         for (String line : manifestText.split("\n")) {
             if (line.startsWith("words\t")) System.out.printf("words_bytes\t%s%n", line.split("\t")[3]);
@@ -340,6 +412,7 @@ public final class KitBench {
             return acc;
         }}, 1);
         namesWithAndWithoutWords("", names);
+        parallelSortKeys(bundle, manifest, names);
         for (String query : new String[] {"z", "zxm", "zhangw", "94264", "wangf", "欧阳"}) {
             int[] found = new int[1];
             measure(new String[] {"match_10000_keys_" + query}, new IntToLongFunction[] {r -> {
@@ -353,7 +426,7 @@ public final class KitBench {
             System.out.printf("hits_%s\t%d%n", query, found[0]);
         }
         // The same without the word table: each character read alone.
-        register(bundle, manifestText.replaceAll("(?m)^(# identity |# bundle |words\t).*\n", ""));
+        register(bundle, withoutWords(manifestText));
         namesWithAndWithoutWords("_without_words", names);
         ContactData.release();
     }

@@ -17,7 +17,7 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.TestFactory;
 import org.junit.jupiter.api.io.TempDir;
 
-/** The kit in JVMs set up as this one cannot be: without the libraries, without Unsafe, with java.io open. */
+/** The kit in JVMs set up as this one cannot be: without the libraries, with a stand-in for Android's Os. */
 class ChildJvmTest {
     @TempDir static Path scratch;
 
@@ -26,6 +26,8 @@ class ChildJvmTest {
         List<String> command = new ArrayList<>();
         command.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
         command.add("-Xcheck:jni");
+        // JDK 24 and later warn at System.loadLibrary without it; JDK 17 takes it silently.
+        command.add("--enable-native-access=ALL-UNNAMED");
         command.addAll(options);
         if (!options.contains("-cp")) {
             command.add("-cp");
@@ -103,6 +105,34 @@ class ChildJvmTest {
         return "-Djava.library.path=" + System.getProperty("java.library.path");
     }
 
+    /**
+     * A libDialmark.so that loads but lacks its JNI functions (an empty
+     * library, compiled here, found first on java.library.path): register
+     * and every kit call say so, naming it, and no try leaves a descriptor.
+     */
+    @Test
+    void aLibraryWithoutItsJniFunctionsIsNamedAndLeaksNothing() throws Exception {
+        Path lib = Files.createDirectories(scratch.resolve("stand-in"));
+        Path c = Files.writeString(lib.resolve("empty.c"), "int contact_stand_in;\n");
+        Process cc = new ProcessBuilder("cc", "-shared", "-fPIC", "-o", lib.resolve("libDialmark.so").toString(),
+                c.toString()).redirectErrorStream(true).start();
+        String ccOut = new String(cc.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+        assertEquals(0, cc.waitFor(), "cc: " + ccOut);
+        String unlinked = "java.lang.IllegalStateException: the native library libDialmark.so loads but lacks its"
+                + " JNI functions (not a build of this kit's sources?): java.lang.UnsatisfiedLinkError: ";
+        List<String> got = probe(List.of("-Djava.library.path=" + lib + ":" + System.getProperty("java.library.path")),
+                "unlinked", DefaultData.bundle().toString());
+        List<String> shape = new ArrayList<>();
+        for (String line : got) {
+            shape.add(line.contains(" -> " + unlinked) && line.contains("seachPhoneNumNative")
+                    ? line.substring(0, line.indexOf(" -> ")) + " -> unlinked" : line);
+        }
+        assertEquals(List.of("register 1 -> unlinked", "descriptors on the bundle: 0",
+                "register 2 -> unlinked", "descriptors on the bundle: 0",
+                "register 3 -> unlinked", "descriptors on the bundle: 0",
+                "locate -> unlinked", "toPinyin -> unlinked", "release -> released"), shape, String.join("\n", got));
+    }
+
     /** Every kit call, each time, names the library and where it was looked for; the raw class as ever. */
     @Test
     void withoutTheLibrariesEveryCallSaysWhichAndWhere() throws Exception {
@@ -127,31 +157,37 @@ class ChildJvmTest {
         assertEquals(want, probe(List.of("-Djava.library.path=/nowhere"), "calls", DefaultData.bundle().toString()));
     }
 
-    /** register reads through a descriptor of its own: the caller's gets no stream, however often it registers. */
+    /**
+     * On Android register reads through a descriptor of its own: the
+     * caller's gets no stream, however often it registers. A desktop JVM
+     * gives the kit none: one stream per register, the documented weaker mode.
+     */
     @Test
-    void noStreamStaysAttachedToTheCallersDescriptor() throws Exception {
-        assertEquals(List.of("registered 200 times; streams attached besides the caller's: 0",
-                        "MOBILE 13800138000 operator=\\u4e2d\\u56fd\\u79fb\\u52a8 place=\\u5317\\u4eac\\u5e02"),
-                probe(List.of(libraryPath(), "--add-opens", "java.base/java.io=ALL-UNNAMED"), "streams",
+    void noStreamStaysAttachedToTheCallersDescriptorOnAndroid() throws Exception {
+        String located = "MOBILE 13800138000 operator=\\u4e2d\\u56fd\\u79fb\\u52a8 place=\\u5317\\u4eac\\u5e02";
+        assertEquals(List.of("registered 200 times; streams attached besides the caller's: 0", located),
+                probe(List.of(libraryPath(), "--add-opens", "java.base/java.io=ALL-UNNAMED",
+                        "-cp", fakeAndroidOs() + ":" + System.getProperty("java.class.path")), "streams",
                         DefaultData.bundle().toString(), "200"));
+        assertEquals(List.of("registered 20 times; streams attached besides the caller's: 20", located),
+                probe(List.of(libraryPath(), "--add-opens", "java.base/java.io=ALL-UNNAMED"), "streams",
+                        DefaultData.bundle().toString(), "20"));
     }
 
     /**
      * Register on an interrupted thread, then registrations a library
-     * refuses: with the kit's own descriptor on the file, and without one
-     * (no sun.misc.Unsafe to read the descriptor's number by, here), where
-     * the kit reads the caller's descriptor on a thread of its own. Either
-     * way an interrupt changes nothing and a refused registration keeps the
-     * old data while the caller's descriptor is open; once the caller closed
-     * it, only the kit's own descriptor can register the old data again:
-     * without one, the one case where a refusal leaves nothing registered.
+     * refuses: with the kit's own descriptor on the file (Android's
+     * Os.dup), and without one (a desktop JVM), where the kit reads the
+     * caller's descriptor on a thread of its own. Either way an interrupt
+     * changes nothing and a refused registration keeps the old data while
+     * the caller's descriptor is open; once the caller closed it, only the
+     * kit's own descriptor can register the old data again: without one,
+     * the one case where a refusal leaves nothing registered.
      */
     @TestFactory
     Stream<DynamicTest> interruptsAndRefusalsWithAndWithoutADescriptorOfItsOwn() throws IOException {
         String located = "MOBILE 13800138000 operator=\\u4e2d\\u56fd\\u79fb\\u52a8 place=\\u5317\\u4eac\\u5e02";
-        // The probe's refused manifest has no identity line (it would not match the changed table line).
-        List<String> lines = Stream.of(DefaultData.manifestText().split("\n"))
-                .filter(l -> !l.matches("# (bundle|identity) .*")).collect(Collectors.toList());
+        List<String> lines = Stream.of(DefaultData.manifestText().split("\n")).collect(Collectors.toList());
         int pinyin = 1 + lines.indexOf(lines.stream().filter(l -> l.startsWith("pinyin\t")).findFirst().orElseThrow());
         String refused = "java.io.IOException: the pinyin table (manifest line " + pinyin + ") was refused: -1";
         List<String> before = List.of(
@@ -167,12 +203,11 @@ class ChildJvmTest {
         // Four registrations, two refused: four descriptors of its own, each closed, every read through pread.
         android.add("android.system.Os: dup 4, close 4, open 0, reads through pread: true");
         Object[][] cases = {
-            {"its own descriptor", List.of(libraryPath()), kept},
             {"Android's Os.dup and Os.pread", List.of(libraryPath(), "--add-opens", "java.base/java.io=ALL-UNNAMED",
                 "-cp", fakeAndroidOs() + ":" + System.getProperty("java.class.path")), android},
-            {"without", List.of(libraryPath(), "--limit-modules", "java.base"), List.of(
-                "caller's descriptor closed, refused again -> " + refused
-                        + "; the data registered before could not be registered again, so nothing is registered",
+            {"without", List.of(libraryPath()), List.of(
+                "caller's descriptor closed, refused again -> " + refused + "; the data registered before could"
+                        + " not be registered again (its descriptor was closed), so nothing is registered",
                 "after it -> java.lang.IllegalStateException: no contact data registered: call ContactData.register"
                         + " first (and again after ContactData.release)")},
         };

@@ -5,9 +5,10 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import com.corvane.contact.testsupport.Manifests;
 import com.corvane.contact.testsupport.OpenDescriptors;
 import com.corvane.contact.util.ContactData;
-import com.corvane.contact.util.TableKind;
+import com.corvane.contact.util.internal.TableKind;
 import com.corvane.contact.util.phonenuminfo.Dialmark;
 import com.corvane.contact.util.phonenuminfo.NumberLocator;
 import com.corvane.contact.util.pinyinlib.Glyphtone;
@@ -63,9 +64,14 @@ class ContactDataTest {
 
     /** The manifest with the given identity line right after its header (any identity line it had removed). */
     static String withIdentity(String identity) {
-        String[] lines = DefaultData.manifestText().split("\n");
-        String rest = Stream.of(lines).skip(1).filter(l -> !l.startsWith("# bundle ") && !l.startsWith("# identity ")).collect(Collectors.joining("\n"));
+        String[] lines = Manifests.withoutIdentity(DefaultData.manifestText()).split("\n");
+        String rest = Stream.of(lines).skip(1).collect(Collectors.joining("\n"));
         return lines[0] + "\n" + (identity == null ? "" : identity + "\n") + rest + "\n";
+    }
+
+    /** The manifest with the identity line the tool writes for it and the default bundle. */
+    static String identified(String manifest) {
+        return Manifests.withIdentity(manifest, bundle);
     }
 
     static String identity(long size, long crc) {
@@ -89,24 +95,26 @@ class ContactDataTest {
         // The natives' tables: each holds a duplicate of the descriptor (the kit reads its own kinds at register).
         long tables = DefaultData.manifestText().lines().filter(l -> !l.startsWith("#"))
                 .filter(l -> TableKind.forManifestName(l.split("\t")[0]).library() != TableKind.Library.JAVA).count();
-        for (String identity : new String[] {null, identity(bundle.length, crc(bundle))}) {
+        // The identity line in both forms: the older tool's, and one that covers the table lines too.
+        for (String manifest : new String[] {withIdentity(identity(bundle.length, crc(bundle))),
+                identified(DefaultData.manifestText())}) {
             try (FileInputStream in = new FileInputStream(container.toFile())) {
                 assertEquals(10, in.read(new byte[10]));
                 // The check reads positionally: a refused bundle leaves the shared position alone.
                 assertThrows(IOException.class, () -> ContactData.register(in.getFD(), START,
                         new StringReader(withIdentity(identity(bundle.length, crc(bundle) ^ 1)))));
                 assertEquals(10, in.getChannel().position(), "the shared file position");
-                ContactData.register(in.getFD(), START, new StringReader(withIdentity(identity)));
+                ContactData.register(in.getFD(), START, new StringReader(manifest));
                 assertEquals(1, in.getChannel().read(ByteBuffer.allocate(1), 0), "the descriptor is still open");
             }
             // The test's descriptor is closed; what remain are the libraries' duplicates, one per
-            // table, and the kit's own descriptor, kept to register the data again should that be needed.
-            assertEquals(tables + 1, OpenDescriptors.on(container).size(), "duplicates held");
+            // table (a desktop JVM gives the kit no descriptor of its own on the caller's).
+            assertEquals(tables, OpenDescriptors.on(container).size(), "duplicates held");
             assertEquals("北京市", NumberLocator.locate("+86 138 0013 8000").place());
             assertEquals("广东省深圳市", Dialmark.seachPhoneNumNative("0755"));
             assertEquals("zhōng", Glyphtone.GetPinyinStr('中')[0]);
             // Registering again replaces what was there instead of being refused.
-            register(container, START, withIdentity(identity));
+            register(container, START, manifest);
             assertEquals("北京市", Dialmark.seachPhoneNumNative("010"));
         }
         ContactData.release();
@@ -118,7 +126,7 @@ class ContactDataTest {
     Stream<DynamicTest> refusalsNameTheirCauseAndKeepTheDataRegisteredBefore() {
         long size = bundle.length;
         long crc = crc(bundle);
-        String plain = withIdentity(null);
+        String plain = Manifests.withoutIdentity(DefaultData.manifestText());
         int lines = plain.split("\n").length;
         int pinyin = 1 + Arrays.asList(plain.split("\n")).indexOf(
                 Stream.of(plain.split("\n")).filter(l -> l.startsWith("pinyin\t")).findFirst().orElseThrow());
@@ -129,8 +137,9 @@ class ContactDataTest {
             {"identity in upper case", withIdentity(String.format("# bundle size=%d crc32=%08X", size, crc | 0xA)),
                 "manifest line 2: expected \"# bundle size=N crc32=XXXXXXXX\" (8 lowercase hex digits)"},
             {"identity without size", withIdentity("# bundle crc32=00000000"), "found \"# bundle crc32=00000000\""},
+            {"no identity line", plain, "the manifest has no identity line (\"# identity size=N crc32=XXXXXXXX"
+                + " tables=XXXXXXXX\"): write the bundle and its manifest with \"contactdata bundle\""},
             {"three fields", plain + "area\t0\t0\n", "manifest line " + (lines + 1) + ": expected kind"},
-            {"unknown kind", plain + "surname\t0\t0\t10\n", "unknown kind \"surname\""},
             {"key not a number", plain + "haoduan\t13x\t0\t10\n", "the key \"13x\" is not a decimal number"},
             {"negative offset", plain + "area\t0\t-5\t10\n", "the offset -5 is too small (at least 0)"},
             {"no table", "# contactdata manifest 1\n", "the manifest lists no table"},
@@ -146,20 +155,23 @@ class ContactDataTest {
                     .replaceFirst("\nhaoduan\t139\t", "\nhaoduan\t138\t").replaceFirst("\nhaoduan\tX\t", "\nhaoduan\t139\t"),
                 "manifest line 2: the table lines are not the ones the identity line names"},
             // Refused by the library once the earlier tables were released: those are registered again.
-            {"a dictionary the library refuses", plain.replaceFirst("\npinyin\t0\t[0-9]+\t", "\npinyin\t0\t0\t"),
-                "the pinyin table (manifest line " + pinyin + ") was refused: -1"},
+            {"a dictionary the library refuses", identified(plain.replaceFirst("\npinyin\t0\t[0-9]+\t", "\npinyin\t0\t0\t")),
+                "the pinyin table (manifest line " + (pinyin + 1) + ") was refused: -1"},
         };
         return Stream.of(cases).map(c -> DynamicTest.dynamicTest((String) c[0], () -> {
             ContactData.release();
             IOException e = assertThrows(IOException.class, () -> register(DefaultData.bundle(), 0, (String) c[1]));
             assertTrue(e.getMessage().contains((String) c[2]), e.getMessage());
             assertNothingRegistered();
-            DefaultData.register();  // from a descriptor closed at once
+            DefaultData.register();
             long generation = ContactData.generation();
             String before = oldAnswers();
+            List<String> held = OpenDescriptors.on(DefaultData.bundle());
             assertThrows(IOException.class, () -> register(DefaultData.bundle(), 0, (String) c[1]));
             assertEquals(generation, ContactData.generation());
             assertEquals(before, oldAnswers());
+            assertEquals(held.size(), OpenDescriptors.on(DefaultData.bundle()).size(),
+                    "as many descriptors as the data before held: " + OpenDescriptors.brief(OpenDescriptors.on(DefaultData.bundle())));
         }));
     }
 
@@ -180,10 +192,10 @@ class ContactDataTest {
             }
         });
         IOException past = assertThrows(IOException.class,
-                () -> register(DefaultData.bundle(), Long.MAX_VALUE - 5, withIdentity(null)));
-        assertTrue(past.getMessage().contains("ends past 2^63 - 1 bytes once the start"), past.getMessage());
+                () -> register(DefaultData.bundle(), Long.MAX_VALUE - 5, identified(DefaultData.manifestText())));
+        assertTrue(past.getMessage().contains("end past 2^63 - 1 once the start"), past.getMessage());
         IOException beyond = assertThrows(IOException.class,
-                () -> register(DefaultData.bundle(), Integer.MAX_VALUE - 5L, withIdentity(null)));
+                () -> register(DefaultData.bundle(), Integer.MAX_VALUE - 5L, identified(DefaultData.manifestText())));
         assertTrue(beyond.getMessage().endsWith("lies beyond 2 GiB, which the library cannot address"), beyond.getMessage());
         assertNothingRegistered();
     }

@@ -2,7 +2,6 @@ package com.corvane.contact.kit;
 
 import com.corvane.contact.util.ContactData;
 import java.io.BufferedReader;
-import java.io.FileInputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.InputStreamReader;
@@ -42,10 +41,10 @@ final class DefaultData {
         return Files.newBufferedReader(manifest(), StandardCharsets.UTF_8);
     }
 
-    /** Registers the default bundle with both libraries, as an app does at start. */
+    /** Registers the default bundle with both libraries, as a desktop app does at start. */
     static void register() {
-        try (FileInputStream in = new FileInputStream(bundle().toFile()); Reader m = manifestReader()) {
-            ContactData.register(in.getFD(), 0, m);
+        try {
+            ContactData.register(bundle().toFile(), manifest().toFile());
         } catch (IOException e) {
             throw new UncheckedIOException(e);
         }

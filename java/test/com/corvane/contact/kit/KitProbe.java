@@ -1,5 +1,7 @@
 package com.corvane.contact.kit;
 
+import com.corvane.contact.testsupport.Manifests;
+import com.corvane.contact.testsupport.OpenDescriptors;
 import com.corvane.contact.util.ContactData;
 import com.corvane.contact.util.phonenuminfo.Dialmark;
 import com.corvane.contact.util.phonenuminfo.NumberLocator;
@@ -26,6 +28,7 @@ import java.util.concurrent.Callable;
  * KitProbe calls BUNDLE              every kit call twice, the raw Dialmark call twice
  * KitProbe streams BUNDLE COUNT      COUNT registers from one descriptor: the streams attached to it
  * KitProbe reregister BUNDLE         register on an interrupted thread, then a refused one
+ * KitProbe unlinked BUNDLE           three registers and the kit calls, a library lacking its JNI functions
  * </pre>
  */
 public final class KitProbe {
@@ -39,6 +42,7 @@ public final class KitProbe {
             case "calls": calls(bundle, manifest); break;
             case "streams": streams(bundle, manifest, Integer.parseInt(args[2])); break;
             case "reregister": reregister(bundle, manifest); break;
+            case "unlinked": unlinked(bundle); break;
             default: throw new IllegalArgumentException(args[0]);
         }
     }
@@ -114,8 +118,8 @@ public final class KitProbe {
      * status and the data registered first, each as it was.
      */
     static void reregister(Path bundle, String manifest) throws Exception {
-        String refused = manifest.replaceFirst("\npinyin\t0\t[0-9]+\t", "\npinyin\t0\t0\t")
-                .replaceFirst("\n# (bundle|identity) [^\n]*", "");
+        String refused = Manifests.withIdentity(manifest.replaceFirst("\npinyin\t0\t[0-9]+\t", "\npinyin\t0\t0\t"),
+                Files.readAllBytes(bundle));
         try (FileInputStream in = new FileInputStream(bundle.toFile())) {
             in.getChannel().position(10);
             Thread.currentThread().interrupt();
@@ -153,5 +157,23 @@ public final class KitProbe {
         } catch (ClassNotFoundException e) {
             // not there: the kit took another way
         }
+    }
+
+    /** Three registers from the files, each with the descriptors left on the bundle, then kit calls. */
+    static void unlinked(Path bundle) {
+        Path manifest = bundle.resolveSibling(bundle.getFileName().toString().replaceFirst("\\.bin$", ".manifest"));
+        for (int i = 1; i <= 3; i++) {
+            outcome("register " + i, () -> {
+                ContactData.register(bundle.toFile(), manifest.toFile());
+                return "registered";
+            });
+            print("descriptors on the bundle: " + OpenDescriptors.on(bundle).size());
+        }
+        outcome("locate", () -> NumberLocator.locate("13800138000"));
+        outcome("toPinyin", () -> PinyinNames.toPinyin("曾小明", PinyinNames.Style.PLAIN, " "));
+        outcome("release", () -> {
+            ContactData.release();
+            return "released";
+        });
     }
 }

@@ -11,12 +11,8 @@ import com.corvane.contact.util.ContactData;
 import com.corvane.contact.util.phonenuminfo.NumberLocator;
 import com.corvane.contact.util.pinyinlib.PinyinNames;
 import com.corvane.contact.util.pinyinlib.PinyinNames.Style;
-import java.io.FileInputStream;
 import java.io.IOException;
-import java.io.Reader;
 import java.io.UncheckedIOException;
-import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
@@ -51,13 +47,12 @@ class LifecycleTest {
         return Path.of(System.getProperty("contact.other"));
     }
 
-    /** Registers a bundle from a descriptor closed as soon as register returns, as apps do. */
+    /** Registers a bundle and its manifest beside it. */
     static void register(Path bundle) {
         String name = bundle.getFileName().toString();
         Path manifest = bundle.resolveSibling(name.substring(0, name.lastIndexOf('.')) + ".manifest");
-        try (FileInputStream in = new FileInputStream(bundle.toFile());
-             Reader m = Files.newBufferedReader(manifest, StandardCharsets.UTF_8)) {
-            ContactData.register(in.getFD(), 0, m);
+        try {
+            ContactData.register(bundle.toFile(), manifest.toFile());
         } catch (IOException e) {
             throw new UncheckedIOException(e);
         }
@@ -81,6 +76,7 @@ class LifecycleTest {
         calls.put("sortKey", () -> PinyinNames.sortKey(NAME));
         calls.put("searchKey", () -> PinyinNames.searchKey(NAME));
         calls.put("hold", () -> ContactData.hold().close());
+        calls.put("dataVersion", ContactData::dataVersion);
         Runnable noAnswers = () -> {
             assertFalse(ContactData.isRegistered());
             assertEquals(0, ContactData.generation());

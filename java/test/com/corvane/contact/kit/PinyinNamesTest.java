@@ -6,7 +6,10 @@ import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import com.corvane.contact.testsupport.Manifests;
 import com.corvane.contact.util.ContactData;
+import com.corvane.contact.util.internal.Registry;
+import com.corvane.contact.util.internal.Surnames;
 import com.corvane.contact.util.pinyinlib.Glyphtone;
 import com.corvane.contact.util.pinyinlib.PinyinNames;
 import com.corvane.contact.util.pinyinlib.PinyinNames.Style;
@@ -18,6 +21,7 @@ import java.io.InputStream;
 import java.io.InputStreamReader;
 import java.io.StringReader;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
 import java.text.Normalizer;
 import java.util.ArrayList;
 import java.util.Collections;
@@ -70,31 +74,27 @@ class PinyinNamesTest extends RegisteredData {
     }
 
     /**
-     * The surname table, kept by hand, against the dictionary built from an
-     * independent source: each reading it gives a character is one the
-     * dictionary gives that character too (a typo or a wrong tone mark is not).
+     * The bundle's surname table, kept by hand, against the dictionary built
+     * from an independent source: each reading it gives a character is one
+     * the dictionary gives that character too (a typo or a wrong tone mark is not).
      */
     @Test
-    void surnameReadingsAreReadingsOfTheDictionary() throws IOException {
+    void surnameReadingsAreReadingsOfTheDictionary() {
         List<String> wrong = new ArrayList<>();
-        try (InputStream in = PinyinNames.class.getResourceAsStream("surnames.tsv")) {
-            BufferedReader r = new BufferedReader(new InputStreamReader(in, StandardCharsets.UTF_8));
-            for (String line; (line = r.readLine()) != null; ) {
-                if (line.isEmpty() || line.startsWith("#")) continue;
-                String[] f = line.split("\t");
-                for (String reading : f[1].split(" / ")) {
-                    String[] syllables = reading.trim().split(" +");
-                    for (int i = 0, at = 0; i < syllables.length; i++, at = f[0].offsetByCodePoints(at, 1)) {
-                        String s = Normalizer.normalize(syllables[i], Normalizer.Form.NFC);
-                        int cp = f[0].codePointAt(at);
-                        List<String> have = Stream.of(Glyphtone.GetPinyinStr(cp))
-                                .map(d -> d == null ? "" : Normalizer.normalize(d, Normalizer.Form.NFC))
-                                .collect(Collectors.toList());
-                        if (!have.contains(s)) wrong.add(f[0] + ": " + s + " not in " + have);
-                    }
+        Surnames table = Registry.current().surnames();
+        for (String surname : table.surnames()) {
+            for (String[] reading : table.readings(surname)) {
+                for (int i = 0, at = 0; i < reading.length; i++, at = surname.offsetByCodePoints(at, 1)) {
+                    String s = Normalizer.normalize(reading[i], Normalizer.Form.NFC);
+                    int cp = surname.codePointAt(at);
+                    List<String> have = Stream.of(Glyphtone.GetPinyinStr(cp))
+                            .map(d -> d == null ? "" : Normalizer.normalize(d, Normalizer.Form.NFC))
+                            .collect(Collectors.toList());
+                    if (!have.contains(s)) wrong.add(surname + ": " + s + " not in " + have);
                 }
             }
         }
+        assertTrue(table.surnames().size() > 50, table.surnames().size() + " surnames");
         assertEquals(List.of(), wrong);
     }
 
@@ -105,9 +105,7 @@ class PinyinNamesTest extends RegisteredData {
      */
     @Test
     void wordReadingsComeWithTheBundle() throws IOException {
-        // Without the identity line, which would refuse a manifest changed after the tool wrote it.
-        String manifest = DefaultData.manifestText().lines().filter(l -> !l.startsWith("# identity ") && !l.startsWith("# bundle "))
-                .collect(Collectors.joining("\n", "", "\n"));
+        String manifest = DefaultData.manifestText();
         String words = manifest.lines().filter(l -> l.startsWith("words\t")).findFirst().orElseThrow();
         String[] f = words.split("\t");
         String cut = manifest.replace(words, f[0] + "\t" + f[1] + "\t" + f[2] + "\t" + (Long.parseLong(f[3]) - 1));
@@ -126,9 +124,11 @@ class PinyinNamesTest extends RegisteredData {
         }
     }
 
+    /** Registers the default bundle with the manifest, its identity line made anew as the tool makes it. */
     private static void register(String manifest) throws IOException {
         try (FileInputStream in = new FileInputStream(DefaultData.bundle().toFile())) {
-            ContactData.register(in.getFD(), 0, new StringReader(manifest));
+            ContactData.register(in.getFD(), 0,
+                    new StringReader(Manifests.withIdentity(manifest, Files.readAllBytes(DefaultData.bundle()))));
         }
     }
 

@@ -1,13 +1,16 @@
 package com.corvane.contact.kit;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertSame;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import com.corvane.contact.testsupport.Manifests;
 import com.corvane.contact.util.ContactData;
 import com.corvane.contact.util.phonenuminfo.Location;
 import com.corvane.contact.util.phonenuminfo.NumberLocator;
-import com.corvane.contact.util.phonenuminfo.Regions;
+import com.corvane.contact.util.internal.Regions;
+import com.corvane.contact.util.internal.TableKind;
 import java.io.ByteArrayOutputStream;
 import java.io.FileInputStream;
 import java.io.IOException;
@@ -62,10 +65,11 @@ class RegionTableTest {
     @Test
     void everyBreachRefusesTheWholeTable() throws IOException {
         Regions.parse(table(2, US, CANADA));
+        assertSame(TableKind.NEWER_LAYOUT, Regions.parse(bytes("CDRG", new int[] {2, 0, 1, 0})), "a newer layout");
         Object[][] cases = {
             {bytes("CDRG", new int[] {1}), "shorter than its 8-byte header"},
             {bytes("CDRX", new int[] {1, 0, 1, 0}), "no CDRG magic"},
-            {bytes("CDRG", new int[] {2, 0, 1, 0}), "version 2"},
+            {bytes("CDRG", new int[] {0, 0, 1, 0}), "version 0"},
             {table(0), "record count 0"},
             {table(2, US, bytes(new int[] {1, 0, 3, 'C', 'A', 0, '2'})), "record 1 at offset 20: runs past the end"},
             {bytes(table(1, US), "x"), "1 bytes after the last record"},
@@ -86,8 +90,9 @@ class RegionTableTest {
 
     @Test
     void aBundleWithoutARegionTableGivesInternationalNumbersNoRegion() throws IOException {
-        String manifest = Stream.of(DefaultData.manifestText().split("\n"))
-                .filter(l -> !l.startsWith("region\t") && !l.startsWith("# identity ")).collect(Collectors.joining("\n"));
+        String manifest = Manifests.withIdentity(Stream.of(DefaultData.manifestText().split("\n"))
+                .filter(l -> !l.startsWith("region\t")).collect(Collectors.joining("\n")),
+                Files.readAllBytes(DefaultData.bundle()));
         try (FileInputStream in = new FileInputStream(DefaultData.bundle().toFile())) {
             ContactData.register(in.getFD(), 0, new StringReader(manifest));
         }
@@ -109,9 +114,7 @@ class RegionTableTest {
         bundle[Integer.parseInt(region[2])] = 'X';  // its magic
         Path broken = dir.resolve("broken.bin");
         Files.write(broken, bundle);
-        // Without the identity line, which would refuse the changed bytes before any table is read.
-        String manifest = Stream.of(DefaultData.manifestText().split("\n"))
-                .filter(l -> !l.startsWith("# bundle ") && !l.startsWith("# identity ")).collect(Collectors.joining("\n"));
+        String manifest = Manifests.withIdentity(DefaultData.manifestText(), bundle);
         try (FileInputStream in = new FileInputStream(broken.toFile())) {
             IOException e = assertThrows(IOException.class,
                     () -> ContactData.register(in.getFD(), 0, new StringReader(manifest)));

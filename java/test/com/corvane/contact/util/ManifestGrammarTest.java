@@ -2,6 +2,7 @@ package com.corvane.contact.util;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 
+import com.corvane.contact.util.internal.Manifest;
 import java.io.BufferedReader;
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;

@@ -21,15 +21,20 @@ public final class Dialmark {
         System.loadLibrary("Dialmark");
     }
 
-    /** Table kinds of {@link #initFileHandlerNative}. */
+    /** Table kind of {@link #initFileHandlerNative}: area codes and their places. */
     public static final int KIND_AREA = 0;
+    /** Table kind of {@link #initFileHandlerNative}: the card types of the haoduan records. */
     public static final int KIND_CARDTYPE = 1;
+    /** Table kind of {@link #initFileHandlerNative}: the cities of the haoduan records. */
     public static final int KIND_CITY = 2;
+    /** Table kind of {@link #initFileHandlerNative}: mobile segments, one table per key. */
     public static final int KIND_HAODUAN = 3;
 
-    /** Results of {@link #initFileHandlerNative}. */
+    /** Result of {@link #initFileHandlerNative}: registered. */
     public static final int RESULT_OK = 0;
+    /** Result of {@link #initFileHandlerNative}: refused. */
     public static final int RESULT_REFUSED = 100;
+    /** Result of {@link #initFileHandlerNative}: no descriptor in the FileDescriptor. */
     public static final int RESULT_NO_DESCRIPTOR = 101;
 
     private Dialmark() {}
@@ -43,6 +48,9 @@ public final class Dialmark {
      * {@code Glyphtone} too, and the app may go on reading it, from any thread.
      *
      * @param kind 0 area, 1 card type, 2 city, 3 haoduan
+     * @param fd the open file holding the table
+     * @param offset where the table starts in the file
+     * @param length the table's length in bytes
      * @param key the key a haoduan table is found by; ignored for other kinds
      * @return 0 registered; 100 refused (a kind outside 0..3, the kind's one
      *     table already registered, no stream on the descriptor, or an offset or
@@ -52,9 +60,11 @@ public final class Dialmark {
             int kind, FileDescriptor fd, long offset, long length, int key);
 
     /**
-     * The location of a fixed-line area code such as "010" (leading zeros do
-     * not count), or the empty string when it is not found, the area table is
-     * not registered or {@code number} is null.
+     * The location of a fixed-line area code.
+     *
+     * @param number an area code such as "010" (leading zeros do not count)
+     * @return its location, or the empty string when it is not found, the
+     *     area table is not registered or {@code number} is null
      */
     public static synchronized native String seachPhoneNumNative(String number);
 
@@ -62,6 +72,8 @@ public final class Dialmark {
      * The card type and the city of a mobile number, found by its 4th to 7th
      * digits in the haoduan table registered under {@code key}.
      *
+     * @param number the 11-digit mobile number
+     * @param key the key its haoduan table was registered under
      * @return two elements, [card type, city]; each is the empty string when
      *     it could not be found. Only when memory runs out while the strings
      *     are made is there no array: the VM's OutOfMemoryError is thrown, or,

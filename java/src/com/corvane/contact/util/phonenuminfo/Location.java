@@ -62,6 +62,11 @@ public final class Location {
         return s == null ? "" : s;
     }
 
+    /**
+     * What kind of number it is.
+     *
+     * @return the kind
+     */
     public Kind kind() {
         return kind;
     }
@@ -71,17 +76,27 @@ public final class Location {
      * without separators, country code, trunk or IP-dial prefix; for
      * {@link Kind#INTERNATIONAL} "+" and the digits. For {@link Kind#UNKNOWN}
      * the digits as typed, or "" when the text is not a number at all.
+     *
+     * @return the normalised number
      */
     public String number() {
         return number;
     }
 
-    /** The area code of a fixed-line number with one ("010", "0755"), else "". */
+    /**
+     * The area code.
+     *
+     * @return the area code of a fixed-line number with one ("010", "0755"), else ""
+     */
     public String areaCode() {
         return areaCode;
     }
 
-    /** The card type of a mobile number ("中国移动"), "" when unknown or not mobile. */
+    /**
+     * The card type of a mobile number.
+     *
+     * @return the card type ("中国移动"), "" when unknown or not mobile
+     */
     public String operator() {
         return operator;
     }
@@ -89,7 +104,9 @@ public final class Location {
     /**
      * The city of a mobile number or the area of a fixed-line one; for
      * {@link Kind#INTERNATIONAL} the region's name as a caller-ID line shows
-     * it (中国香港, 美国); "" when unknown.
+     * it (中国香港, 美国).
+     *
+     * @return the place, "" when unknown
      */
     public String place() {
         return place;
@@ -100,6 +117,8 @@ public final class Location {
      * "+85223456789". "" where the number has none: a short service or SMS
      * sender number, a bare area code, a local number without area code,
      * {@link Kind#UNKNOWN}.
+     *
+     * @return the E.164 form, or ""
      */
     public String e164() {
         switch (kind) {
@@ -108,7 +127,7 @@ public final class Location {
             case FIXED_LINE:
                 return areaCode.isEmpty() || areaCode.length() == number.length() ? "" : "+86" + number.substring(1);
             case SERVICE:
-                return NumberLocator.isTollFree(number) ? "+86" + number : "";
+                return NumberForms.isTollFree(number) ? "+86" + number : "";
             case INTERNATIONAL:
                 return number;
             default:
@@ -122,16 +141,18 @@ public final class Location {
      * short service numbers as they are ("95588"); an international number as
      * "+", its country code, a space and the national number ("+852 23456789");
      * {@link Kind#UNKNOWN}: {@link #number()} as it is.
+     *
+     * @return the display form
      */
     public String formatted() {
         switch (kind) {
             case MOBILE:
-                return NumberLocator.group(number, 3, 4);
+                return NumberFormat.group(number, 3, 4);
             case FIXED_LINE:
                 if (areaCode.length() == number.length()) return number;
-                return NumberLocator.groupFixedLine(number, areaCode.length());
+                return NumberFormat.groupFixedLine(number, areaCode.length());
             case SERVICE:
-                return NumberLocator.isTollFree(number) ? NumberLocator.group(number, 3, 3) : number;
+                return NumberForms.isTollFree(number) ? NumberFormat.group(number, 3, 3) : number;
             case INTERNATIONAL:
                 if (countryCodeLength == 0 || countryCodeLength + 1 >= number.length()) return number;
                 return number.substring(0, countryCodeLength + 1) + ' ' + number.substring(countryCodeLength + 1);
@@ -142,7 +163,9 @@ public final class Location {
 
     /**
      * The region as ISO 3166-1 alpha-2: "CN" for Chinese numbers, "HK", "US",
-     * "GB"... for international ones, "" when unknown.
+     * "GB"... for international ones.
+     *
+     * @return the region code, "" when unknown
      */
     public String regionCode() {
         return regionCode;
@@ -150,7 +173,9 @@ public final class Location {
 
     /**
      * The extension's digits, as written after "ext", "x", "转", ";ext=" or a
-     * pause (","): "123"; "" when none.
+     * pause (",").
+     *
+     * @return the extension ("123"), "" when none
      */
     public String extension() {
         return extension;

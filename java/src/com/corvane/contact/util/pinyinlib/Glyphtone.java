@@ -35,6 +35,9 @@ public final class Glyphtone {
      * reads, on any threads. While a dictionary is loaded, further calls
      * change nothing: call {@link #Release} first to load another.
      *
+     * @param fd the open file holding the dictionary
+     * @param offset where the dictionary starts in the file
+     * @param length the dictionary's length in bytes
      * @return 0 when a dictionary is loaded and accepted; -1 when {@code fd}
      *     holds no descriptor, the file cannot be opened, or the loaded
      *     dictionary was rejected (its lookups then answer {@link #NOT_FOUND})
@@ -42,12 +45,14 @@ public final class Glyphtone {
     public static synchronized native int InitLib(FileDescriptor fd, int offset, int length);
 
     /**
-     * Every reading of the character {@code code}, most common first. A
-     * character stored without readings gives one null element. Otherwise a
-     * one-element array: {@link #NOT_FOUND} ({@code "error"}) when the
-     * character is not in the dictionary (or it was rejected),
-     * {@link #NOT_INITIALISED} ({@code "please call InitLib"}) when no
-     * dictionary is loaded.
+     * Every reading of a character.
+     *
+     * @param code the character's code point
+     * @return its readings, most common first. A character stored without
+     *     readings gives one null element. Otherwise a one-element array:
+     *     {@link #NOT_FOUND} ({@code "error"}) when the character is not in the
+     *     dictionary (or it was rejected), {@link #NOT_INITIALISED}
+     *     ({@code "please call InitLib"}) when no dictionary is loaded
      */
     public static synchronized native String[] GetPinyinStr(int code);
 
@@ -55,9 +60,11 @@ public final class Glyphtone {
     public static synchronized native void Release();
 
     /**
-     * The initial consonant of a precomposed Hangul syllable (U+AC00..U+D7A3)
-     * as its Hangul Compatibility Jamo letter (U+3131..U+314E), or -1 for any
-     * other code.
+     * The initial consonant of a precomposed Hangul syllable.
+     *
+     * @param code a code point
+     * @return the syllable's initial as its Hangul Compatibility Jamo letter
+     *     (U+3131..U+314E) for a syllable U+AC00..U+D7A3, or -1 for any other code
      */
     public static native int GetHanyul(int code);
 }

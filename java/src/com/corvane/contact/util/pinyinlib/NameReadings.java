@@ -1,18 +1,14 @@
 package com.corvane.contact.util.pinyinlib;
 
-import java.io.BufferedReader;
-import java.io.IOException;
-import java.io.InputStream;
-import java.io.InputStreamReader;
-import java.nio.charset.StandardCharsets;
+import com.corvane.contact.util.internal.Surnames;
+import com.corvane.contact.util.internal.WordTable;
 import java.text.Normalizer;
 import java.util.ArrayList;
-import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
 import java.util.concurrent.ConcurrentHashMap;
 
-/** The readings PinyinNames and SearchKey work with: the dictionary's, the surname table's, and forms of a syllable. */
+/** The readings PinyinNames and SearchKey work with: the dictionary's, the bundle's surname and word tables', and forms of a syllable. */
 final class NameReadings {
     private NameReadings() {}
 
@@ -107,50 +103,6 @@ final class NameReadings {
         }
     }
 
-    private static final class Table {
-        static final Map<String, Surname> SURNAMES = load();
-        static final int LONGEST = longest(SURNAMES);
-
-        private static int longest(Map<String, Surname> map) {
-            int n = 0;
-            for (String s : map.keySet()) n = Math.max(n, s.codePointCount(0, s.length()));
-            return n;
-        }
-
-        private static Map<String, Surname> load() {
-            Map<String, Surname> map = new HashMap<>();
-            try (InputStream in = NameReadings.class.getResourceAsStream("surnames.tsv")) {
-                if (in == null) throw new IllegalStateException("surnames.tsv missing from the classes' resources");
-                BufferedReader r = new BufferedReader(new InputStreamReader(in, StandardCharsets.UTF_8));
-                int number = 0;
-                for (String line; (line = r.readLine()) != null; ) {
-                    number++;
-                    if (line.isEmpty() || line.startsWith("#")) continue;
-                    String[] f = line.split("\t", -1);
-                    String[] alternatives = f.length >= 2 ? f[1].split(" / ") : new String[0];
-                    Syllable[][] readings = new Syllable[alternatives.length][];
-                    int chars = f[0].codePointCount(0, f[0].length());
-                    for (int a = 0; a < alternatives.length; a++) {
-                        String[] syllables = alternatives[a].trim().split(" +");
-                        if (syllables.length != chars) readings = null;
-                        if (readings == null) break;
-                        readings[a] = new Syllable[chars];
-                        for (int i = 0; i < chars; i++) readings[a][i] = syllable(syllables[i]);
-                    }
-                    if (f.length != 3 || chars == 0 || readings == null || readings.length == 0) {
-                        throw new IllegalStateException("surnames.tsv line " + number
-                                + ": expected surname<TAB>one syllable per character<TAB>reference: " + line);
-                    }
-                    map.put(f[0], new Surname(f[0], readings));
-                }
-            } catch (IOException e) {
-                // IllegalStateException rather than UncheckedIOException, which older Android releases lack.
-                throw new IllegalStateException("surnames.tsv unreadable", e);
-            }
-            return map;
-        }
-    }
-
     /**
      * The form a code point is looked up, keyed and matched in: a CJK
      * compatibility ideograph as its canonical ideograph (NFC: U+F90A is 金),
@@ -211,12 +163,31 @@ final class NameReadings {
         }
     }
 
-    /** The longest surname of the table that the text starts with at code point {@code k}, or null. */
-    static Surname surnameAt(Text text, int k) {
-        Map<String, Surname> table = Table.SURNAMES;
-        for (int length = Math.min(Table.LONGEST, text.length() - k); length > 0; length--) {
-            Surname s = table.get(text.substring(k, k + length));
-            if (s != null) return s;
+    /** The word of the word table at code point {@code k} as {@link WordTable#wordAt} finds it, or null (null table too). */
+    static Syllable[] wordAt(WordTable words, Text text, int k) {
+        String[] word = words == null ? null : words.wordAt(text.cps, k);
+        if (word == null) return null;
+        Syllable[] s = new Syllable[word.length];
+        for (int i = 0; i < word.length; i++) s[i] = syllable(word[i]);
+        return s;
+    }
+
+    /**
+     * The longest surname of the table that the text starts with at code
+     * point {@code k}, or null (also when the bundle has no surname table).
+     */
+    static Surname surnameAt(Surnames table, Text text, int k) {
+        if (table == null) return null;
+        for (int length = Math.min(table.longest(), text.length() - k); length > 0; length--) {
+            String chars = text.substring(k, k + length);
+            String[][] readings = table.readings(chars);
+            if (readings == null) continue;
+            Syllable[][] syllables = new Syllable[readings.length][];
+            for (int a = 0; a < readings.length; a++) {
+                syllables[a] = new Syllable[readings[a].length];
+                for (int i = 0; i < readings[a].length; i++) syllables[a][i] = syllable(readings[a][i]);
+            }
+            return new Surname(chars, syllables);
         }
         return null;
     }

@@ -1,7 +1,9 @@
 package com.corvane.contact.util.pinyinlib;
 
-import com.corvane.contact.util.ContactData;
-import com.corvane.contact.util.TableKind;
+import com.corvane.contact.util.internal.Hold;
+import com.corvane.contact.util.internal.Registry;
+import com.corvane.contact.util.internal.Registration;
+import com.corvane.contact.util.internal.WordTable;
 import com.corvane.contact.util.pinyinlib.NameReadings.Surname;
 import com.corvane.contact.util.pinyinlib.NameReadings.Syllable;
 import com.corvane.contact.util.pinyinlib.NameReadings.Text;
@@ -9,23 +11,24 @@ import java.text.Normalizer;
 
 /**
  * Names as a contacts app shows, sorts, indexes and searches them, over the
- * dictionary of {@link Glyphtone} and the bundle's word table (registered
- * first, e.g. with {@code ContactData.register}) and the surname table
- * shipped beside this class ({@code surnames.tsv}).
+ * dictionary of {@link Glyphtone} and the bundle's surname and word tables
+ * (registered first, with {@code ContactData.register}).
  *
  * <p>A Chinese character takes its first reading, except that a name
  * starting with a surname of the table, compound (万俟) before single (曾),
  * takes the surname's reading there, for every character the dictionary
  * holds, unless a word of the word table starts there that is plainly no
  * name (three characters or more, 哈尔滨; or two with more text after them,
- * 宁波王总: níng bō; 宁波 alone is a name, nìng bō); and after it, each word of the word table that the name holds, the
- * longest first, takes the word's reading (厦门王总: xià mén, 中国银行: yín
- * háng; a bundle without the table reads each character alone). A character
+ * 宁波王总: níng bō; 宁波 alone is a name, nìng bō); and after it, each word
+ * of the word table that the name holds, the longest first, takes the word's
+ * reading (厦门王总: xià mén, 中国银行: yín háng). A bundle without a word
+ * table reads each character alone; one without a surname table (an older
+ * tool's) reads names without surname rules, 曾 as céng. A character
  * the dictionary does not hold is text like any other. Compatibility
  * ideographs and full-width letters and digits count as their usual forms
  * (U+F90A as 金, Ａ as A).
  * Safe on any thread; each call answers wholly from one registration of
- * {@link ContactData}, and every call throws {@code IllegalStateException}
+ * {@link com.corvane.contact.util.ContactData}, and every call throws {@code IllegalStateException}
  * while no data is registered.
  */
 public final class PinyinNames {
@@ -52,10 +55,11 @@ public final class PinyinNames {
      * surname (unless a word that is no name starts there); then each word of the word table (the longest first) reads as
      * the word; any other character takes its first reading.
      */
-    static Syllable[] syllables(Text text, WordTable words) {
+    static Syllable[] syllables(Text text, Registration data) {
+        WordTable words = data.words();
         Syllable[] out = new Syllable[text.length()];
         int k = text.skipSpace(0);
-        Surname surname = leadingSurname(text, k, words);
+        Surname surname = leadingSurname(text, k, data);
         if (surname != null) {
             Syllable[] first = surname.readings[0];
             for (int j = 0; j < first.length && k < text.length(); j++, k++) {
@@ -64,7 +68,7 @@ public final class PinyinNames {
             }
         }
         while (k < text.length()) {
-            Syllable[] word = words == null ? null : words.wordAt(text, k);
+            Syllable[] word = NameReadings.wordAt(words, text, k);
             if (word != null) {
                 System.arraycopy(word, 0, out, k, word.length);
                 k += word.length;
@@ -84,18 +88,14 @@ public final class PinyinNames {
      * name's worth of text after it (宁波王总). A word as short as a name
      * (宁波) stays a name, read by its surname.
      */
-    private static Surname leadingSurname(Text text, int k, WordTable words) {
-        Surname surname = NameReadings.surnameAt(text, k);
+    static Surname leadingSurname(Text text, int k, Registration data) {
+        WordTable words = data.words();
+        Surname surname = NameReadings.surnameAt(data.surnames(), text, k);
         if (surname == null || words == null) return surname;
-        Syllable[] word = words.wordAt(text, k);
+        Syllable[] word = NameReadings.wordAt(words, text, k);
         if (word == null || word.length <= surname.readings[0].length) return surname;
         boolean label = word.length >= 3 || text.length() - k - word.length >= 2;
         return label ? null : surname;
-    }
-
-    /** The word table of the registered data, or null when its bundle has none. */
-    static WordTable words(ContactData.Data data) {
-        return data.table(TableKind.WORDS, WordTable.class);
     }
 
     /**
@@ -105,19 +105,26 @@ public final class PinyinNames {
      * A); {@code separator} goes between neighbouring syllables and runs, but
      * not beside white space, which separates already. Null text gives "", a
      * null style is {@link Style#TONE_MARK}, a null separator is "".
+     *
+     * @param text any text
+     * @param style how to write a syllable
+     * @param separator what goes between neighbouring syllables and runs
+     * @return the text in pinyin
+     * @throws IllegalStateException when no data is registered (see
+     *     {@link com.corvane.contact.util.ContactData})
      */
     public static String toPinyin(String text, Style style, String separator) {
-        try (ContactData.Data data = ContactData.hold()) {
+        try (Hold data = Registry.hold(false)) {
             return toPinyin(text, style, separator, data);
         }
     }
 
-    private static String toPinyin(String text, Style style, String separator, ContactData.Data data) {
+    private static String toPinyin(String text, Style style, String separator, Hold data) {
         if (text == null || text.isEmpty()) return "";
         if (style == null) style = Style.TONE_MARK;
         if (separator == null) separator = "";
         Text folded = new Text(text, Integer.MAX_VALUE);
-        Syllable[] syllables = syllables(folded, words(data));
+        Syllable[] syllables = syllables(folded, data.data());
         int n = folded.length();
         StringBuilder out = new StringBuilder(n * 4);
         boolean previousSpace = true;  // nothing before the first token
@@ -165,18 +172,23 @@ public final class PinyinNames {
      * consonant, a Hangul Compatibility Jamo letter such as "ㄱ", for a name
      * starting with a Hangul syllable; "#" for anything else, null and ""
      * included. Leading white space does not count.
+     *
+     * @param name a contact's name
+     * @return the name's section
+     * @throws IllegalStateException when no data is registered (see
+     *     {@link com.corvane.contact.util.ContactData})
      */
     public static String indexLetter(String name) {
-        try (ContactData.Data data = ContactData.hold()) {
+        try (Hold data = Registry.hold(false)) {
             return indexLetter(name, data);
         }
     }
 
-    private static String indexLetter(String name, ContactData.Data data) {
+    private static String indexLetter(String name, Hold data) {
         if (name == null) return "#";
         Text text = new Text(name, Integer.MAX_VALUE);
         int k = text.skipSpace(0);
-        char group = k == text.length() ? OTHER_GROUP : group(text, k, firstSyllable(text, k, words(data)));
+        char group = k == text.length() ? OTHER_GROUP : group(text, k, firstSyllable(text, k, data.data()));
         return group == OTHER_GROUP ? "#" : String.valueOf(group);
     }
 
@@ -198,13 +210,13 @@ public final class PinyinNames {
     }
 
     /** The syllable of the code point {@code k}, the name's first, as {@link #syllables} reads it; null if none. */
-    private static Syllable firstSyllable(Text text, int k, WordTable words) {
+    private static Syllable firstSyllable(Text text, int k, Registration data) {
         if (k == text.length()) return null;
         String[] r = NameReadings.dictionary(text.cps[k]);
         if (r == null) return null;
-        Surname surname = leadingSurname(text, k, words);
+        Surname surname = leadingSurname(text, k, data);
         if (surname != null) return surname.readings[0][0];
-        Syllable[] word = words == null ? null : words.wordAt(text, k);
+        Syllable[] word = NameReadings.wordAt(data.words(), text, k);
         return word != null ? word[0] : NameReadings.syllable(r[0]);
     }
 
@@ -238,17 +250,22 @@ public final class PinyinNames {
      * in dictionary order: by their letters with ü as a marked u (lu, lü, luan,
      * lüe, lun), then by tone, 1 to 4, then the neutral tone. Keys are for
      * comparing only, not for showing.
+     *
+     * @param name a contact's name
+     * @return the name's sort key
+     * @throws IllegalStateException when no data is registered (see
+     *     {@link com.corvane.contact.util.ContactData})
      */
     public static String sortKey(String name) {
-        try (ContactData.Data data = ContactData.hold()) {
+        try (Hold data = Registry.hold(false)) {
             return sortKey(name, data);
         }
     }
 
-    private static String sortKey(String name, ContactData.Data data) {
+    private static String sortKey(String name, Hold data) {
         String n = name == null ? "" : name.trim();
         Text text = new Text(n, Integer.MAX_VALUE);
-        Syllable[] syllables = syllables(text, words(data));
+        Syllable[] syllables = syllables(text, data.data());
         StringBuilder key = new StringBuilder(n.length() * 6 + 4);
         int first = text.skipSpace(0);
         key.append(group(text, first, first < text.length() ? syllables[first] : null));
@@ -289,14 +306,21 @@ public final class PinyinNames {
      */
     private static final String WORD_END = "\u000100";
 
-    /** The name prepared for {@link SearchKey#match}: build once per contact, match many times. */
+    /**
+     * The name prepared for {@link SearchKey#match}: build once per contact, match many times.
+     *
+     * @param name a contact's name
+     * @return its search key
+     * @throws IllegalStateException when no data is registered (see
+     *     {@link com.corvane.contact.util.ContactData})
+     */
     public static SearchKey searchKey(String name) {
-        try (ContactData.Data data = ContactData.hold()) {
+        try (Hold data = Registry.hold(false)) {
             return searchKey(name, data);
         }
     }
 
-    private static SearchKey searchKey(String name, ContactData.Data data) {
-        return new SearchKey(name == null ? "" : name, words(data));
+    private static SearchKey searchKey(String name, Hold data) {
+        return new SearchKey(name == null ? "" : name, data.data());
     }
 }

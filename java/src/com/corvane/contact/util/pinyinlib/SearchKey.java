@@ -1,5 +1,7 @@
 package com.corvane.contact.util.pinyinlib;
 
+import com.corvane.contact.util.internal.Registration;
+import com.corvane.contact.util.internal.WordTable;
 import com.corvane.contact.util.pinyinlib.NameReadings.Surname;
 import com.corvane.contact.util.pinyinlib.NameReadings.Text;
 import java.util.ArrayList;
@@ -62,7 +64,8 @@ public final class SearchKey {
      */
     private final int[] next;
 
-    SearchKey(String name, WordTable words) {
+    SearchKey(String name, Registration data) {
+        WordTable words = data.words();
         this.name = name;
         Text text = new Text(name, MAX_NAME);
         int n = text.length();
@@ -73,13 +76,13 @@ public final class SearchKey {
         char[][][] r = new char[n][][];
         int units = 0;
         int first = text.skipSpace(0);
-        Surname surname = NameReadings.surnameAt(text, first);
+        Surname surname = NameReadings.surnameAt(data.surnames(), text, first);
         int surnameEnd = surname == null ? first : first + surname.readings[0].length;
         int wordStart = -1;  // the first unit of the Latin word being read, or -1
         // The reading of each word of the word table the name holds (after the surname), per code point.
         NameReadings.Syllable[] inWord = new NameReadings.Syllable[n];
         for (int k = surnameEnd; words != null && k < n; ) {
-            NameReadings.Syllable[] word = words.wordAt(text, k);
+            NameReadings.Syllable[] word = NameReadings.wordAt(words, text, k);
             if (word == null) {
                 k++;
             } else {
@@ -153,18 +156,24 @@ public final class SearchKey {
         letters.add(reading);
     }
 
-    /** The name this key was made of. */
+    /**
+     * The name this key was made of.
+     *
+     * @return the name
+     */
     public String name() {
         return name;
     }
 
     /**
-     * The part of the name the query matched, as {@code {start, end}} char
-     * indexes (for highlighting), the earliest start first; null when it does
-     * not match, or the query is null, holds nothing but white space, hyphens
-     * and apostrophes, or more than 256 other characters (no
-     * one types such a query). Only the name's first 256
-     * characters take part.
+     * The part of the name the query matched, for highlighting, the earliest
+     * start first. Only the name's first 256 characters take part.
+     *
+     * @param query what was typed
+     * @return {@code {start, end}} char indexes into the name; null when it
+     *     does not match, or the query is null, holds nothing but white space,
+     *     hyphens and apostrophes, or more than 256 other characters (no one
+     *     types such a query)
      */
     public int[] match(String query) {
         if (query == null) return null;
@@ -189,7 +198,12 @@ public final class SearchKey {
         return next[u] > 0 && codes[u] < 0x100;
     }
 
-    /** Whether {@link #match} finds the query anywhere in the name. */
+    /**
+     * Whether {@link #match} finds the query anywhere in the name.
+     *
+     * @param query what was typed
+     * @return true when it matches
+     */
     public boolean matches(String query) {
         return match(query) != null;
     }

@@ -2,10 +2,13 @@ package com.corvane.contact.util.pinyinlib;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertSame;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import com.corvane.contact.testsupport.Bytes;
+import com.corvane.contact.util.internal.TableKind;
+import com.corvane.contact.util.internal.WordTable;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.util.Arrays;
@@ -37,14 +40,15 @@ class WordTableTest {
 
     @Test
     void readsTheLongestWordAtAPlace() throws IOException {
-        WordTable t = WordTable.parse(table(2, "厦门", new int[] {0, 1}, "厦门门", new int[] {0, 1, 1}).toArray());
+        WordTable t = (WordTable) WordTable.parse(table(2, "厦门", new int[] {0, 1}, "厦门门", new int[] {0, 1, 1}).toArray());
         assertEquals(2, t.size());
         NameReadings.Text text = new NameReadings.Text("厦门门口", Integer.MAX_VALUE);
-        assertEquals(3, t.wordAt(text, 0).length);
-        assertEquals("mén", t.wordAt(new NameReadings.Text("厦门", Integer.MAX_VALUE), 0)[1].marked);
-        assertNull(t.wordAt(text, 1));
-        assertNull(t.wordAt(new NameReadings.Text("厦", Integer.MAX_VALUE), 0));
-        assertEquals(0, WordTable.parse(new Bytes().le32(1).le32(0).le32(0).toArray()).size());
+        assertEquals(3, NameReadings.wordAt(t, text, 0).length);
+        assertEquals("mén", NameReadings.wordAt(t, new NameReadings.Text("厦门", Integer.MAX_VALUE), 0)[1].marked);
+        assertNull(NameReadings.wordAt(t, text, 1));
+        assertNull(NameReadings.wordAt(t, new NameReadings.Text("厦", Integer.MAX_VALUE), 0));
+        assertSame(TableKind.NEWER_LAYOUT, WordTable.parse(new Bytes().le32(2).le32(0).le32(0).toArray()), "a newer layout");
+        assertEquals(0, ((WordTable) WordTable.parse(new Bytes().le32(1).le32(0).le32(0).toArray())).size());
     }
 
     @TestFactory
@@ -52,7 +56,7 @@ class WordTableTest {
         byte[] good = table(1, "厦门", new int[] {0, 1}).toArray();
         Object[][] cases = {
             {"short header", Arrays.copyOf(good, 11), "fewer than the 12-byte header"},
-            {"version 2", new Bytes().le32(2).le32(0).le32(0).toArray(), "version 2"},
+            {"version 0", new Bytes().le32(0).le32(0).le32(0).toArray(), "version 0"},
             {"syllable count above 65535", new Bytes().le32(1).le32(65536).le32(0).toArray(), "offset 4"},
             {"syllable past the end", new Bytes().le32(1).le32(1).le32(0).raw(5).raw('x').toArray(), "offset 12: syllable 0"},
             {"empty syllable", new Bytes().le32(1).le32(1).le32(0).raw(0).toArray(), "offset 12: syllable 0 is empty"},

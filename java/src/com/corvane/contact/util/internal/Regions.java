@@ -1,10 +1,8 @@
-package com.corvane.contact.util.phonenuminfo;
+package com.corvane.contact.util.internal;
+
+import static com.corvane.contact.util.internal.LittleEndian.u16;
 
 import java.io.IOException;
-import java.nio.ByteBuffer;
-import java.nio.charset.CharacterCodingException;
-import java.nio.charset.CodingErrorAction;
-import java.nio.charset.StandardCharsets;
 import java.util.HashMap;
 import java.util.Map;
 
@@ -13,7 +11,8 @@ import java.util.Map;
  * country code its main region and, where one code serves several regions,
  * the leading digits of the others, each with its Chinese caller-ID name.
  * Immutable once parsed; the data tool's {@code tools/src/RegionFormat.h}
- * is the encoder of the same layout, all integers little-endian:
+ * is the encoder of the same layout, all integers little-endian (a version
+ * above 1 is a newer layout, skipped):
  *
  * <pre>
  * header   0  4  magic "CDRG"
@@ -33,19 +32,23 @@ import java.util.Map;
  * any rule is refused whole.
  */
 public final class Regions {
-    static final int HEADER = 8;
-    static final int RECORD = 6;
-    static final int MAX_RECORDS = 4096;
-    static final int MAX_LEADING = 8;
-    static final int MAX_NAME = 192;
+    private static final int VERSION = 1;
+    private static final int HEADER = 8;
+    private static final int RECORD = 6;
+    private static final int MAX_RECORDS = 4096;
+    private static final int MAX_LEADING = 8;
+    private static final int MAX_NAME = 192;
     /** The largest table: every record at its longest. */
     public static final int MAX_BYTES = HEADER + MAX_RECORDS * (RECORD + MAX_LEADING + MAX_NAME);
 
     /** One region of a country code. */
-    static final class Region {
-        final String countryCode;
-        final String code;
-        final String name;
+    public static final class Region {
+        /** The country code's digits: "1", "852". */
+        public final String countryCode;
+        /** ISO 3166-1 alpha-2 ("HK"), "" for none. */
+        public final String code;
+        /** The region's Chinese caller-ID name. */
+        public final String name;
 
         Region(String countryCode, String code, String name) {
             this.countryCode = countryCode;
@@ -63,8 +66,13 @@ public final class Regions {
         this.longestLeading = longestLeading;
     }
 
-    /** The region of the digits after "+" (country code first), or null when no country code fits. */
-    Region find(CharSequence digits) {
+    /**
+     * The region of the digits after "+" (country code first).
+     *
+     * @param digits ASCII digits
+     * @return the region, or null when no country code fits
+     */
+    public Region find(CharSequence digits) {
         for (int cc = 1; cc <= 3 && cc <= digits.length(); cc++) {
             String code = digits.subSequence(0, cc).toString();
             Region main = entries.get(code + "|");
@@ -79,15 +87,15 @@ public final class Regions {
         return null;
     }
 
-    private static int u16(byte[] b, int at) {
-        return (b[at] & 0xFF) | (b[at + 1] & 0xFF) << 8;
-    }
-
-    /** Parses a region table (the kind's parser); an IOException names the first breach and its offset. */
-    public static Regions parse(byte[] b) throws IOException {
-        if (b.length < HEADER) throw new IOException("region table: shorter than its " + HEADER + "-byte header");
-        if (b[0] != 'C' || b[1] != 'D' || b[2] != 'R' || b[3] != 'G') throw new IOException("region table: no CDRG magic");
-        if (u16(b, 4) != 1) throw new IOException("region table: version " + u16(b, 4) + ", not 1");
+    /**
+     * Parses a region table (the kind's parser).
+     *
+     * @param b the table's bytes
+     * @return the table, or {@link TableKind#NEWER_LAYOUT}
+     * @throws IOException naming the first breach and its offset
+     */
+    public static Object parse(byte[] b) throws IOException {
+        if (TableHeader.newer(b, "region table", "CDRG", VERSION, HEADER)) return TableKind.NEWER_LAYOUT;
         int count = u16(b, 6);
         if (count < 1 || count > MAX_RECORDS) throw new IOException("region table: record count " + count + " outside 1.." + MAX_RECORDS);
         Map<String, Region> entries = new HashMap<>(count * 2);
@@ -145,16 +153,7 @@ public final class Regions {
     }
 
     private static String name(byte[] b, int at, int length) {
-        String s;
-        try {
-            s = StandardCharsets.UTF_8.newDecoder().onMalformedInput(CodingErrorAction.REPORT)
-                    .onUnmappableCharacter(CodingErrorAction.REPORT).decode(ByteBuffer.wrap(b, at, length)).toString();
-        } catch (CharacterCodingException e) {
-            return null;
-        }
-        for (int i = 0; i < s.length(); i++) {
-            if (Character.isISOControl(s.charAt(i))) return null;
-        }
-        return s;
+        String s = Utf8.decode(b, at, length);
+        return s == null || Utf8.hasControl(s) ? null : s;
     }
 }

@@ -1,4 +1,4 @@
-package com.corvane.contact.util;
+package com.corvane.contact.util.internal;
 
 import java.io.IOException;
 import java.io.Reader;
@@ -24,17 +24,22 @@ import java.util.zip.CRC32;
  * other non-empty line is {@code kind<TAB>key<TAB>offset<TAB>length} and
  * nothing more, each kind (or keyed kind and key) once; at least one table.
  */
-final class Manifest {
+public final class Manifest {
     private static final String IDENTITY = "# identity ";
     private static final String OLD_IDENTITY = "# bundle ";
 
     /** One table line. */
-    static final class Table {
-        final int line;
-        final TableKind kind;
-        final int key;
-        final long offset;
-        final long length;
+    public static final class Table {
+        /** Its line number, from 1. */
+        public final int line;
+        /** Its kind. */
+        public final TableKind kind;
+        /** Its key; 0 for a kind that is not keyed, whatever the line says. */
+        public final int key;
+        /** Its offset from the start of the bundle. */
+        public final long offset;
+        /** Its length in bytes. */
+        public final long length;
 
         Table(int line, TableKind kind, int key, long offset, long length) {
             this.line = line;
@@ -46,22 +51,28 @@ final class Manifest {
 
         /** Where the table goes among the registration's tables: its kind, and its key if the kind is keyed. */
         long slot() {
-            return ContactData.slot(kind, kind.keyed() ? key : 0);
+            return (long) kind.ordinal() << 32 | ((kind.keyed() ? key : 0) & 0xFFFFFFFFL);
         }
 
-        String name() {
+        /**
+         * The table for messages.
+         *
+         * @return "the haoduan table 138 (manifest line 9)", say
+         */
+        public String name() {
             return "the " + kind.manifestName() + (kind.keyed() ? " table " + key : " table")
                     + " (manifest line " + line + ")";
         }
     }
 
     /** The tables, in manifest order. */
-    final List<Table> tables;
-    /** The bundle's size and CRC-32 from the identity line; size -1 when there is none. */
-    final long size;
-    final long crc;
+    public final List<Table> tables;
+    /** The bundle's size from the identity line; -1 when there is none. */
+    public final long size;
+    /** The bundle's CRC-32 from the identity line. */
+    public final long crc;
     /** What is doubtful but read all the same: "LINE: message", or the message alone for the whole manifest. */
-    final List<String> warnings;
+    public final List<String> warnings;
 
     private Manifest(List<Table> tables, long size, long crc, List<String> warnings) {
         this.tables = tables;
@@ -70,8 +81,14 @@ final class Manifest {
         this.warnings = warnings;
     }
 
-    /** Reads a manifest; an IOException names the first breach, "manifest line N: ..." where it has a line. */
-    static Manifest read(Reader reader) throws IOException {
+    /**
+     * Reads a manifest.
+     *
+     * @param reader the manifest's text
+     * @return the manifest
+     * @throws IOException naming the first breach, "manifest line N: ..." where it has a line
+     */
+    public static Manifest read(Reader reader) throws IOException {
         return new Parser().read(reader);
     }
 
@@ -79,6 +96,7 @@ final class Manifest {
         final List<Table> tables = new ArrayList<>();
         final Map<Long, Integer> seen = new HashMap<>();
         final CRC32 tableLines = new CRC32();
+        final List<String> lineWarnings = new ArrayList<>();
         long size = -1;
         long crc;
         long tablesCrc = -1;
@@ -105,7 +123,7 @@ final class Manifest {
                         + hex8(tableLines.getValue()) + ", the identity line says " + hex8(tablesCrc)
                         + " (the manifest was changed after it was written: bundle again)");
             }
-            List<String> warnings = new ArrayList<>();
+            List<String> warnings = new ArrayList<>(lineWarnings);
             if (size < 0) {
                 warnings.add("the manifest names no bundle size and checksum (an older tool's): whether it belongs"
                         + " to the bundle cannot be told");
@@ -160,9 +178,14 @@ final class Manifest {
             if (f.length != 4) {
                 throw fail(number, "expected kind<TAB>key<TAB>offset<TAB>length, found " + shown(line));
             }
+            // Every table-shaped line counts in the identity's CRC, as written, a skipped one too.
+            byte[] bytes = (line + "\n").getBytes(StandardCharsets.UTF_8);
+            tableLines.update(bytes, 0, bytes.length);
             TableKind kind = TableKind.forManifestName(f[0]);
             if (kind == null) {
-                throw fail(number, "unknown kind " + shown(f[0]) + " (" + TableKind.manifestNames() + ")");
+                // A newer tool's kind: the data without it is still whole for this kit.
+                lineWarnings.add(number + ": unknown kind " + shown(f[0]) + " (" + TableKind.manifestNames() + "), skipped");
+                return;
             }
             int key = (int) number(number, "key", f[1], Integer.MIN_VALUE, Integer.MAX_VALUE);
             long offset = number(number, "offset", f[2], 0, Integer.MAX_VALUE);
@@ -174,8 +197,6 @@ final class Manifest {
                         + (kind.keyed() ? " under key " + key : "") + " (first on line " + first + ")");
             }
             tables.add(t);
-            byte[] bytes = (line + "\n").getBytes(StandardCharsets.UTF_8);
-            tableLines.update(bytes, 0, bytes.length);
         }
 
         private static long number(int line, String what, String text, long min, long max) throws IOException {
@@ -272,7 +293,7 @@ final class Manifest {
                 b.append("\\r");
             } else if (c == '\n') {
                 b.append("\\n");
-            } else if (invisible(c)) {
+            } else if (Utf8.invisible(c)) {
                 b.append(String.format(Locale.ROOT, "\\u%04X", c));
             } else {
                 b.appendCodePoint(c);
@@ -281,8 +302,4 @@ final class Manifest {
         return b.append('"').toString();
     }
 
-    private static boolean invisible(int c) {
-        return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xA0 || c == 0xAD || (c >= 0x200B && c <= 0x200F)
-                || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF;
-    }
 }

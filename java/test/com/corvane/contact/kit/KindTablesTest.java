@@ -1,0 +1,68 @@
+package com.corvane.contact.kit;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import com.corvane.contact.util.internal.TableKind;
+import java.io.IOException;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.stream.Stream;
+import org.junit.jupiter.api.DynamicTest;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.TestFactory;
+
+/**
+ * The broken-file cases of every kind the kit reads in Java, from the
+ * tables the data tool's tests read too (tables/&lt;kind&gt;.tsv): the
+ * kind's parser gives each case its verdict, ok, error or newer (a newer
+ * layout, skipped), and nothing else: a RuntimeException is a fault.
+ */
+class KindTablesTest {
+    static final TableKind[] JAVA_KINDS = {TableKind.REGION, TableKind.WORDS, TableKind.SURNAMES, TableKind.VERSION};
+
+    static byte[] hex(String text) {
+        String digits = text.replace(" ", "");
+        byte[] b = new byte[digits.length() / 2];
+        for (int i = 0; i < b.length; i++) b[i] = (byte) Integer.parseInt(digits.substring(2 * i, 2 * i + 2), 16);
+        return b;
+    }
+
+    static String verdict(TableKind kind, byte[] bytes) {
+        try {
+            Object table = kind.parser().parse(bytes);
+            return table == TableKind.NEWER_LAYOUT ? "newer" : table != null ? "ok" : "nothing";
+        } catch (IOException e) {
+            return "error";
+        }
+    }
+
+    @TestFactory
+    Stream<DynamicTest> everyCaseOfEachKindsTable() {
+        List<DynamicTest> tests = new ArrayList<>();
+        for (TableKind kind : JAVA_KINDS) {
+            for (String[] row : DefaultData.cases("tables/" + kind.manifestName() + ".tsv", 3)) {
+                tests.add(DynamicTest.dynamicTest(kind.manifestName() + ": " + row[0], () -> {
+                    byte[] bytes = hex(row[1]);
+                    assertEquals(row[2], verdict(kind, bytes));
+                    // A table the parser takes is one the registration reads whole.
+                    if (!row[2].equals("error")) assertTrue(bytes.length <= kind.maxBytes(), bytes.length + " bytes");
+                }));
+            }
+        }
+        return tests.stream();
+    }
+
+    /** The limits too large for a case: the kit's constants as the shared table gives them. */
+    @Test
+    void sizeLimitsAreTheSharedOnes() {
+        int checked = 0;
+        for (String[] row : DefaultData.cases("tables/limits.tsv", 3)) {
+            TableKind kind = TableKind.forManifestName(row[0]);
+            assertEquals("region bytes", row[1], "the one limit the kit holds as a constant");
+            assertEquals(Integer.parseInt(row[2]), kind.maxBytes(), row[0]);
+            checked++;
+        }
+        assertTrue(checked > 0);
+    }
+}
