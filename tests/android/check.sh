@@ -65,7 +65,8 @@ if "${javac23[@]}" -d "$work/canary/new" "$work/canary/new/Merge.java" >"$work/c
 elif grep -q 'cannot find symbol' "$work/canary/new.log"; then pass "a canary calling Map.merge (API 24) is refused"
 else fail "the Map.merge canary failed otherwise"; sed 's/^/  | /' "$work/canary/new.log" | head -20; fi
 
-mapfile -t sources < <(find "$root/java/src" -name '*.java' | sort)
+# The kit's sources as the build compiles them: java/src and what the build generates (the mobile ranges).
+mapfile -t sources < <(find "$root/java/src" "$build/java/generated" -name '*.java' | sort)
 mkdir -p "$work/api23"
 if "${javac23[@]}" -d "$work/api23" "${sources[@]}" >"$work/api23.log" 2>&1; then
   pass "java/src (${#sources[@]} files) compiles against API 23"

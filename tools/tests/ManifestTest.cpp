@@ -76,13 +76,24 @@ TEST(ManifestGrammar, EveryCaseOfTheSharedTable) {
   std::ifstream in(CONTACT_MANIFEST_CASES);
   ASSERT_TRUE(in) << CONTACT_MANIFEST_CASES;
   int cases = 0;
+  std::string kinds;  // what {kinds} stands for: every kind this reader knows, in order
+  const auto expand = [&kinds](std::string text) {
+    for (size_t at; (at = text.find("{kinds}")) != std::string::npos;) text.replace(at, 7, kinds);
+    return text;
+  };
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
     std::vector<std::string> f;
     std::stringstream fields(line);
     for (std::string field; std::getline(fields, field, '\t');) f.push_back(field);
     f.resize(5);
-    EXPECT_EQ(Verdict(Unescape(f[1])), (std::vector<std::string>{f[2], f[3], f[4]})) << f[0];
+    if (f[0] == "{kinds}") {
+      kinds = f[1];
+      EXPECT_EQ(kinds, KindNames(", ", " or ")) << "the kinds the tool knows";
+      continue;
+    }
+    ASSERT_FALSE(kinds.empty()) << "{kinds} is defined before the first case";
+    EXPECT_EQ(Verdict(Unescape(f[1])), (std::vector<std::string>{f[2], expand(f[3]), expand(f[4])})) << f[0];
     ++cases;
   }
   EXPECT_GT(cases, 0);

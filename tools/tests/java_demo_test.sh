@@ -3,16 +3,16 @@
 # print exactly what the tool's lookups print (the same core code, reached
 # through JNI) and the kit's answers, also when the bundle lies at an odd offset inside a larger
 # file, as an asset inside an APK; and CheckJNI must stay silent.
-# usage: java_demo_test.sh JAVAC JAVA JAVA_ROOT LIBDIR CONTACTDATA DATA_SRC WORKDIR
+# usage: java_demo_test.sh JAVAC JAVA JAVA_ROOT LIBDIR CONTACTDATA DATA_SRC WORKDIR KIT_JAR
 set -euo pipefail
-javac=$1 java=$2 jroot=$3 libdir=$4 tool=$5 data=$6 work=$7
+javac=$1 java=$2 jroot=$3 libdir=$4 tool=$5 data=$6 work=$7 jar=$8
 . "$(dirname "$0")/testlib.sh"
 fresh_work
 mkdir -p "$work/classes"
 bundle=$work/contactdata.bin
 "$tool" bundle --sources "$data" -o "$bundle" >/dev/null
-"$javac" -Xlint:all -Werror -encoding UTF-8 -d "$work/classes" $(find "$jroot/src" "$jroot/demo" -name '*.java' | sort)
-cp -R "$jroot/resources/." "$work/classes/"
+# The demo on the jar, as an app has it.
+"$javac" -Xlint:all -Werror -encoding UTF-8 -cp "$jar" -d "$work/classes" $(find "$jroot/demo" -name '*.java' | sort)
 
 # The tool takes bare numbers only; the demo reads every form through the
 # kit, and for a bare one also makes the native call the tool makes.
@@ -25,7 +25,7 @@ expect_grep "the tool sees a gap as null" 'GetPinyinStr(0x3402) 㐂 = [null]' "$
 run_demo() {  # run_demo OUT ARGS...: OUT the native calls' lines, OUT.kit the kit's
   local out=$1 rc=0
   shift
-  "$java" -Xcheck:jni "${contact_jvm_utf8[@]}" -Djava.library.path="$libdir" -cp "$work/classes" com.corvane.contact.demo.DataDemo "$@" \
+  "$java" -Xcheck:jni "${contact_jvm_utf8[@]}" -Djava.library.path="$libdir" -cp "$work/classes:$jar" com.corvane.contact.demo.DataDemo "$@" \
     -- "${numbers[@]}" "${dialled[@]}" "${texts[@]}" >"$out.all" 2>"$out.err" || rc=$?
   grep -v -e '^NumberLocator\.' -e '^PinyinNames\.' "$out.all" >"$out" || true
   grep -e '^NumberLocator\.' -e '^PinyinNames\.' "$out.all" >"$out.kit" || true
@@ -58,7 +58,7 @@ expect_same "the same answers in the C locale" "$work/tool.txt" "$work/ascii.txt
 # A query that cannot be looked up as given is an error, never an answer.
 for bad in "$(printf '\xe4\xb8')" "a$(printf '\xff')b" U+110000 U+4E2G; do
   set +e
-  "$java" "${contact_jvm_utf8[@]}" -Djava.library.path="$libdir" -cp "$work/classes" com.corvane.contact.demo.DataDemo \
+  "$java" "${contact_jvm_utf8[@]}" -Djava.library.path="$libdir" -cp "$work/classes:$jar" com.corvane.contact.demo.DataDemo \
     --bundle "$bundle" -- 010 "$bad" >"$work/bad.txt" 2>"$work/bad.err"
   rc=$?
   set -e

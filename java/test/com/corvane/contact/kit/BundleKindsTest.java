@@ -118,7 +118,7 @@ class BundleKindsTest {
         byte[] bundle = Files.readAllBytes(DefaultData.bundle());
         DefaultData.register();
         String full = answers();
-        register(bundle, DefaultData.manifestText() + "services\t0\t0\t16\n");
+        register(bundle, DefaultData.manifestText() + "nextkind\t0\t0\t16\n");
         assertEquals(full, answers());
     }
 

@@ -3,6 +3,7 @@ package com.corvane.contact.util;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 
 import com.corvane.contact.util.internal.Manifest;
+import com.corvane.contact.util.internal.TableKind;
 import java.io.BufferedReader;
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
@@ -67,15 +68,37 @@ class ManifestGrammarTest {
         }
     }
 
+    /** Every kind the kit knows, as the readers list them: "area, cardtype, ... or version". */
+    static String knownKinds() {
+        StringBuilder b = new StringBuilder();
+        TableKind[] all = TableKind.values();
+        for (int i = 0; i < all.length; i++) {
+            if (i > 0) b.append(i == all.length - 1 ? " or " : ", ");
+            b.append(all[i].manifestName());
+        }
+        return b.toString();
+    }
+
     @TestFactory
     Stream<DynamicTest> everyCaseOfTheSharedTable() throws IOException {
         List<String[]> rows = new ArrayList<>();
+        String kinds = null;  // what {kinds} stands for: every kind the kit knows, in order
         try (InputStream in = getClass().getClassLoader().getResourceAsStream("manifest-grammar.tsv")) {
             if (in == null) throw new IllegalStateException("no test resource manifest-grammar.tsv");
             BufferedReader r = new BufferedReader(new InputStreamReader(in, StandardCharsets.UTF_8));
             for (String line; (line = r.readLine()) != null; ) {
                 if (line.isEmpty() || line.startsWith("#")) continue;
-                rows.add(Arrays.copyOf(line.split("\t", -1), 5));
+                String[] row = Arrays.copyOf(line.split("\t", -1), 5);
+                if (row[0].equals("{kinds}")) {
+                    kinds = row[1];
+                    assertEquals(kinds, knownKinds(), "the kinds the kit knows");
+                    continue;
+                }
+                if (kinds == null) throw new IllegalStateException("{kinds} is defined after the first case");
+                for (int i = 3; i < 5; i++) {
+                    if (row[i] != null) row[i] = row[i].replace("{kinds}", kinds);
+                }
+                rows.add(row);
             }
         }
         return rows.stream().map(row -> DynamicTest.dynamicTest(row[0], () -> {
