@@ -52,7 +52,9 @@ final class DefaultData {
 
     /**
      * The rows of a tab-separated case table among the test resources: '#'
-     * starts a comment line, missing fields at the end are empty.
+     * starts a comment line, missing fields at the end are empty, and
+     * {@code \\uXXXX} stands for that char, so that a case can show an
+     * invisible one.
      */
     static List<String[]> cases(String resource, int columns) {
         List<String[]> rows = new ArrayList<>();
@@ -65,11 +67,26 @@ final class DefaultData {
                 if (f.length > columns) throw new IllegalStateException(resource + ": too many fields: " + line);
                 String[] row = Arrays.copyOf(f, columns);
                 for (int i = f.length; i < columns; i++) row[i] = "";
+                for (int i = 0; i < f.length; i++) row[i] = unescape(row[i]);
                 rows.add(row);
             }
         } catch (IOException e) {
             throw new UncheckedIOException(e);
         }
         return rows;
+    }
+
+    private static String unescape(String field) {
+        if (field.indexOf("\\u") < 0) return field;
+        StringBuilder b = new StringBuilder(field.length());
+        for (int i = 0; i < field.length(); i++) {
+            if (field.startsWith("\\u", i) && i + 6 <= field.length()) {
+                b.append((char) Integer.parseInt(field.substring(i + 2, i + 6), 16));
+                i += 5;
+            } else {
+                b.append(field.charAt(i));
+            }
+        }
+        return b.toString();
     }
 }

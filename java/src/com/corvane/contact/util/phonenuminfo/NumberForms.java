@@ -1,5 +1,6 @@
 package com.corvane.contact.util.phonenuminfo;
 
+import com.corvane.contact.util.internal.Invisible;
 import com.corvane.contact.util.internal.Regions;
 import com.corvane.contact.util.phonenuminfo.Location.Kind;
 
@@ -139,7 +140,7 @@ final class NumberForms {
             default:
                 // Format characters are invisible: the direction marks around a number copied from a
                 // phone's call log or a chat, zero-width spaces, a byte order mark.
-                return Character.isWhitespace(c) || Character.isSpaceChar(c) || Character.getType(c) == Character.FORMAT;
+                return Character.isWhitespace(c) || Character.isSpaceChar(c) || Invisible.format(c);
         }
     }
 

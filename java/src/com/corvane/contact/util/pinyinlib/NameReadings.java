@@ -1,9 +1,11 @@
 package com.corvane.contact.util.pinyinlib;
 
+import com.corvane.contact.util.internal.Invisible;
 import com.corvane.contact.util.internal.Surnames;
 import com.corvane.contact.util.internal.WordTable;
 import java.text.Normalizer;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
 import java.util.Map;
 import java.util.concurrent.ConcurrentHashMap;
@@ -121,28 +123,46 @@ final class NameReadings {
         return cp;
     }
 
-    /** A text as its folded code points, each with the char index where it starts in the text. */
+    /**
+     * A text as its folded code points, each with the char indexes where it
+     * starts and ends in the text. Invisible characters ({@link Invisible#inName})
+     * are left out, so that they neither file, key nor split a name.
+     */
     static final class Text {
         final String source;
         /** The folded code points (see {@link #fold}). */
         final int[] cps;
-        /** Where each code point starts in {@link #source}; one more entry, the end of the last. */
+        /** Where each code point starts in {@link #source}. */
         final int[] at;
+        /** Where each code point ends in {@link #source}: a supplementary one takes two chars. */
+        private final int[] ends;
 
-        /** The first {@code limit} code points of {@code source}, folded. */
+        /** The first {@code limit} visible code points of {@code source}, folded. */
         Text(String source, int limit) {
             this.source = source;
-            int n = Math.min(limit, source.codePointCount(0, source.length()));
-            cps = new int[n];
-            at = new int[n + 1];
-            int i = 0;
-            for (int k = 0; k < n; k++) {
+            int cap = Math.min(limit, source.codePointCount(0, source.length()));
+            int[] c = new int[cap];
+            int[] a = new int[cap];
+            int[] e = new int[cap];
+            int n = 0;
+            for (int i = 0; i < source.length() && n < cap; ) {
                 int cp = source.codePointAt(i);
-                at[k] = i;
-                cps[k] = fold(cp);
-                i += Character.charCount(cp);
+                int next = i + Character.charCount(cp);
+                if (!Invisible.inName(cp)) {
+                    a[n] = i;
+                    e[n] = next;
+                    c[n++] = fold(cp);
+                }
+                i = next;
             }
-            at[n] = i;
+            cps = n == cap ? c : Arrays.copyOf(c, n);
+            at = n == cap ? a : Arrays.copyOf(a, n);
+            ends = n == cap ? e : Arrays.copyOf(e, n);
+        }
+
+        /** Where code point {@code k} ends in the text. */
+        int end(int k) {
+            return ends[k];
         }
 
         int length() {

@@ -26,7 +26,10 @@ import java.text.Normalizer;
  * tool's) reads names without surname rules, 曾 as céng. A character
  * the dictionary does not hold is text like any other. Compatibility
  * ideographs and full-width letters and digits count as their usual forms
- * (U+F90A as 金, Ａ as A).
+ * (U+F90A as 金, Ａ as A). Invisible characters are read as if not there, in
+ * every call and in search: the format characters that {@code NumberLocator}
+ * reads past (direction marks, zero-width spaces, the soft hyphen, U+FEFF),
+ * and C0 and C1 controls other than white space (U+0001 张三 is 张三).
  * Safe on any thread; each call answers wholly from one registration of
  * {@link com.corvane.contact.util.ContactData}, and every call throws {@code IllegalStateException}
  * while no data is registered.

@@ -1,5 +1,6 @@
 package com.corvane.contact.util.pinyinlib;
 
+import com.corvane.contact.util.internal.Invisible;
 import com.corvane.contact.util.internal.Registration;
 import com.corvane.contact.util.internal.WordTable;
 import com.corvane.contact.util.pinyinlib.NameReadings.Surname;
@@ -99,7 +100,7 @@ public final class SearchKey {
             }
             if (skipped(cp)) continue;
             s[units] = text.at[k];
-            e[units] = text.at[k + 1];
+            e[units] = text.end(k);
             c[units] = latin != 0 ? latin : Character.toLowerCase(cp);
             if (latin != 0) {
                 if (wordStart < 0) wordStart = units;
@@ -215,7 +216,7 @@ public final class SearchKey {
         for (int i = 0; i < query.length() && n <= MAX_QUERY; ) {
             int cp = NameReadings.fold(query.codePointAt(i));
             i += Character.charCount(query.codePointAt(i));
-            if (skipped(cp)) continue;
+            if (skipped(cp) || Invisible.inName(cp)) continue;
             char latin = PinyinNames.latinLetter(cp);
             q[n++] = latin != 0 ? latin : Character.toLowerCase(cp);
         }
