@@ -68,9 +68,12 @@ std::vector<WordEntry> ParseWordsSource(const std::string& path, const std::stri
     if (!CodePoints(e.word, &cps)) {
       throw SourceError(path, line.number, "the word \"" + e.word + "\" holds white space or a control character");
     }
-    if (cps.size() < static_cast<size_t>(wf::kMinWordLength) || e.word.size() > wf::kMaxTextBytes) {
-      throw SourceError(path, line.number, "the word \"" + e.word + "\": 2 characters or more, at most " +
-                                               std::to_string(wf::kMaxTextBytes) + " bytes");
+    if (cps.size() < static_cast<size_t>(wf::kMinWordLength) || cps.size() > static_cast<size_t>(wf::kMaxWordLength) ||
+        e.word.size() > wf::kMaxTextBytes) {
+      throw SourceError(path, line.number, "the word \"" + e.word + "\": " + std::to_string(cps.size()) +
+                                               (cps.size() == 1 ? " character" : " characters") + ", not " +
+                                               std::to_string(wf::kMinWordLength) + " to " +
+                                               std::to_string(wf::kMaxWordLength));
     }
     e.syllables = SplitSpaces(line.fields[1]);
     if (e.syllables.size() != cps.size()) {
@@ -199,6 +202,11 @@ void CheckWords(const Bytes& region, Report* report, std::vector<WordEntry>* ent
       report->Error("words-word-short", static_cast<int64_t>(at),
                     "word " + std::to_string(read) + " (\"" + e.word + "\") has fewer than " +
                         std::to_string(wf::kMinWordLength) + " characters: the kit refuses the table");
+    }
+    if (cps.size() > static_cast<size_t>(wf::kMaxWordLength)) {
+      report->Error("words-word-long", static_cast<int64_t>(at),
+                    "word " + std::to_string(read) + " (\"" + e.word + "\") has " + std::to_string(cps.size()) +
+                        " characters, more than " + std::to_string(wf::kMaxWordLength) + ": the kit refuses the table");
     }
     if (read > 0 && !BytesBefore(previous, e.word)) {
       const bool same = previous == e.word;

@@ -16,7 +16,7 @@
 //   S syllables: u8 length 1..255, then that many bytes: a tone-marked
 //     syllable (NFC), no byte below 0x21
 //   N words, sorted by their bytes, each once: u8 length 1..255, then that
-//     many bytes: the word, two code points or more, none below U+0021, the
+//     many bytes: the word, 2 to 16 code points, none below U+0021, the
 //     first not # (a source line could not hold it); then
 //     per code point a u16 index into the syllables
 //
@@ -35,6 +35,10 @@ constexpr uint32_t kMaxSyllables = 65535;
 constexpr size_t kMaxTextBytes = 255;  // of a syllable or a word: its u8 length
 constexpr size_t kIndexSize = 2;
 constexpr int kMinWordLength = 2;      // code points
+// The longest word, in code points: every name call tries the words at each
+// character, so a longer one would cost every text that meets its first
+// character. No place name or label comes near it.
+constexpr int kMaxWordLength = 16;
 // The largest region the kit reads (it refuses a longer one); too large for a
 // case, java/test/resources/tables/limits.tsv holds both sides to it.
 constexpr int64_t kMaxRegionBytes = 4 << 20;

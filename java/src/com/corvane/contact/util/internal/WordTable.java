@@ -19,13 +19,15 @@ import java.util.Map;
  * layout, skipped), syllable count S (at most 65,535) and word count N, each
  * a u32; S syllables, each a u8 length and that many bytes of UTF-8; N words
  * sorted by their bytes, each once: a u8 length and that many bytes of UTF-8
- * (two code points or more, none below U+0021, the first not #), then a u16
+ * (2 to 16 code points, none below U+0021, the first not #), then a u16
  * syllable index per code point. Nothing follows.
  */
 public final class WordTable {
     private static final int VERSION = 1;
     private static final int HEADER = 12;
     private static final int MAX_SYLLABLES = 65535;
+    /** The most code points of a word: every name call tries the words at each character it reads. */
+    private static final int MAX_WORD = 16;
     /** The largest region the registration reads for this kind. */
     public static final int MAX_BYTES = 4 << 20;
 
@@ -83,6 +85,7 @@ public final class WordTable {
             }
             int chars = word.codePointCount(0, word.length());
             if (chars < 2) throw breach(at, "word " + w + " has fewer than 2 characters");
+            if (chars > MAX_WORD) throw breach(at, "word " + w + " has " + chars + " characters, more than " + MAX_WORD);
             if (previousAt >= 0 && TableHeader.compare(region, previousAt, previousLen, pos + 1, len) >= 0) {
                 throw breach(at, "word " + w + " is not after the word before it: sorted by bytes, each once");
             }
