@@ -220,6 +220,14 @@ def default_data_seeds(d):
     put('words_check', 'default-data', w[:8] + struct.pack('<I', kept) + w[12:pos])
     put('surnames_check', 'default-data', tables[('surnames', 0)])
     put('version_check', 'default-data', tables[('version', 0)])
+    # readings_check: the syllables and the first characters of the default readings table
+    r = tables[('readings', 0)]
+    pos = 12
+    for _ in range(struct.unpack('<H', r[6:8])[0]):
+        pos += 1 + r[pos]
+    for kept in range(40):
+        pos += 5 + 2 * r[pos + 4]
+    put('readings_check', 'default-data', r[:8] + struct.pack('<I', 40) + r[12:pos])
 
 
 
@@ -272,6 +280,23 @@ def surnames_check_seeds():
     put('surnames_check', 'unsorted', surnames([('乐', [['yuè']], ''), ('万俟', [['mò', 'qí']], '')]))
 
 
+def readings(syllables, records, version=1):
+    # records: (code point, [syllable index per reading]), in table order
+    out = b'CDRD' + struct.pack('<HHI', version, len(syllables), len(records))
+    out += b''.join(text8(s) for s in syllables)
+    for code, idx in records:
+        out += struct.pack('<IB', code, len(idx)) + b''.join(struct.pack('<H', i) for i in idx)
+    return out
+
+
+def readings_check_seeds():
+    syl = ['huì', 'suì', 'fǔ']
+    put('readings_check', 'two', readings(syl, [(0x2B5AF, [2]), (0x2CB6C, [0, 1])]))
+    put('readings_check', 'syllables-out-of-order', readings(syl, [(0x20000, [1, 0])]))
+    put('readings_check', 'unsorted', readings(syl, [(0x2CB6C, [0]), (0x2B5AF, [2])]))
+    put('readings_check', 'newer', readings(syl, [(0x20000, [0])], version=2))
+
+
 def version_check_seeds():
     text = '2026-12-29; libphonenumber 8.13.51'.encode()
     put('version_check', 'short', b'CDVN' + struct.pack('<HH', 1, len(text)) + text)
@@ -282,6 +307,7 @@ keyed_seeds()
 haoduan_seeds()
 surnames_check_seeds()
 version_check_seeds()
+readings_check_seeds()
 region_check_seeds()
 pinyin_seeds()
 pinyin_check_seeds()

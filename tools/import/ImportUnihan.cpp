@@ -14,6 +14,10 @@
 // where that order puts a rare reading first, and adds characters Unihan
 // does not cover (〇 U+3007); each row names the character, so a row whose
 // code and character disagree is refused.
+//
+// --readings FILE writes the characters above U+FFFF, which the natives'
+// dictionary cannot hold, by the same rules as the readings source of the
+// kit's readings table (at most 8 readings each: the table's bound).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -45,7 +49,7 @@ using namespace cd;
 CommandSpec Command() {
   return {
     "contactdata-import-unihan",
-    {"[-o pinyin.tsv] [--first-readings FILE] Unihan_Readings.txt[.bz2]|-"},
+    {"[-o pinyin.tsv] [--readings readings.tsv] [--first-readings FILE] Unihan_Readings.txt[.bz2]|-"},
     "Writes the pinyin source of every BMP character that has a reading in\n"
     "kMandarin, kTGHZ2013, kXHC1983 or kHanyuPinyin: kMandarin's first value\n"
     "first, the other readings after it, ordered by kHanyuPinlu's frequency\n"
@@ -53,6 +57,9 @@ CommandSpec Command() {
     "have none of those. A .bz2 input is read through bzip2 -dc; - is standard\n"
     "input.\n",
     {{{"-o", "--output"}, "FILE", "the pinyin source written, atomically (default: standard output)"},
+     {{"--readings"}, "FILE",
+      "the readings source of the characters above U+FFFF (U+20000..U+3FFFF), by the same rules, at most 8 "
+      "readings each, written atomically"},
      {{"--first-readings"}, "FILE",
       "U+XXXX<TAB>character<TAB>reading<TAB>comment...: the reading goes first (added when Unihan lacks it, the "
       "character too)"}}};
@@ -210,8 +217,11 @@ std::map<int32_t, std::string> ReadFirstReadings(const std::string& path) {
   return first;
 }
 
+// The readings source of the characters above U+FFFF: the kit's readings table.
+constexpr size_t kMaxSupplementaryReadings = 8;
+
 std::string Convert(const std::string& path, const std::string& content,
-                    const std::map<int32_t, std::string>& firstReadings) {
+                    const std::map<int32_t, std::string>& firstReadings, std::string* supplementary) {
   std::map<int32_t, Char> chars;
   ForEachLine(content, [&](int number, std::string line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -224,7 +234,8 @@ std::string Convert(const std::string& path, const std::string& content,
     char* stop = nullptr;
     long code = std::strtol(line.c_str() + 2, &stop, 16);
     if (stop != line.c_str() + t1) throw SourceError(path, number, "bad code " + line.substr(0, t1));
-    if (code > 0xFFFF) return;  // the dictionary holds the Basic Multilingual Plane
+    // The dictionary holds the Basic Multilingual Plane; the readings table planes 2 and 3.
+    if (code > 0xFFFF && (supplementary == nullptr || code < 0x20000 || code > 0x3FFFF)) return;
     std::string field = line.substr(t1 + 1, t2 - t1 - 1);
     std::string value = line.substr(t2 + 1);
     if (FindUtf8Fault(value) >= 0) throw SourceError(path, number, "invalid UTF-8");
@@ -258,9 +269,11 @@ std::string Convert(const std::string& path, const std::string& content,
     PinyinEntry e;
     e.code = code;
     e.readings = readings;
-    if (e.readings.size() > 255) e.readings.resize(255);
-    out += PinyinSourceLine(e);
-    out += '\n';
+    const bool above = code > 0xFFFF;
+    e.readings.resize(std::min(e.readings.size(), above ? kMaxSupplementaryReadings : size_t{255}));
+    std::string& to = above ? *supplementary : out;
+    to += PinyinSourceLine(e);
+    to += '\n';
   }
   return out;
 }
@@ -276,7 +289,10 @@ int main(int argc, char** argv) {
     const std::string output = a.Get("-o");
     std::map<int32_t, std::string> first;
     if (a.Has("--first-readings")) first = ReadFirstReadings(a.Get("--first-readings"));
-    std::string tsv = Convert(input, ReadInput(input), first);
+    const std::string readingsOutput = a.Get("--readings");
+    std::string supplementary;
+    std::string tsv = Convert(input, ReadInput(input), first, readingsOutput.empty() ? nullptr : &supplementary);
+    if (!readingsOutput.empty()) WriteFileAtomic(readingsOutput, supplementary);
     if (output.empty()) {
       std::fwrite(tsv.data(), 1, tsv.size(), stdout);
     } else {

@@ -6,6 +6,7 @@
 #include "DataVersion.h"
 #include "Haoduan.h"
 #include "Keyed.h"
+#include "Readings.h"
 #include "RegionTable.h"
 #include "Registry.h"
 #include "Surnames.h"
@@ -59,6 +60,8 @@ Bytes BuildSurnameTable(const std::string& path, const PinyinLayout&) { return B
 void CheckSurnameTable(const Bytes& region, Report* report, CrossRefs*) { CheckSurnames(region, report, nullptr); }
 Bytes BuildVersionTable(const std::string& path, const PinyinLayout&) { return BuildDataVersion(path); }
 void CheckVersionTable(const Bytes& region, Report* report, CrossRefs*) { CheckDataVersion(region, report, nullptr); }
+Bytes BuildReadingsTable(const std::string& path, const PinyinLayout&) { return BuildReadings(path); }
+void CheckReadingsTable(const Bytes& region, Report* report, CrossRefs*) { CheckReadings(region, report, nullptr); }
 
 std::string DumpArea(const Bytes& region, Report* report) { return DumpKeyed(kAreaFormat, region, report); }
 std::string DumpCardtype(const Bytes& region, Report* report) { return DumpKeyed(kCardtypeFormat, region, report); }
@@ -92,6 +95,10 @@ constexpr KindInfo kKinds[] = {
     {TableKind::kVersion, "version", "version.txt", false, Registration::kJava, -1,
      "one line: when the data was made, and its sources with their versions", BuildVersionTable,
      CheckVersionTable, DumpDataVersion},
+    {TableKind::kReadings, "readings", "readings.tsv", false, Registration::kJava, -1,
+     "U+XXXXX<TAB>reading<TAB>reading...   characters above U+FFFF (U+20000..U+3FFFF),\n"
+     "            readings most common first",
+     BuildReadingsTable, CheckReadingsTable, DumpReadings},
 };
 
 constexpr size_t kKindCount = sizeof(kKinds) / sizeof(kKinds[0]);

@@ -10,6 +10,7 @@
 
 #include "Kinds.h"
 #include "Lookup.h"
+#include "ReadingsFormat.h"
 #include "Report.h"
 #include "WordsFormat.h"
 
@@ -121,7 +122,9 @@ TEST(CaseTables, EveryJavaReadKindGivesEachCaseItsVerdict) {
 }
 
 TEST(CaseTables, LimitsTooLargeForACaseAreTheTools) {
-  const std::map<std::string, int64_t> tool = {{"words\tregion bytes", wordsformat::kMaxRegionBytes}};
+  const std::map<std::string, int64_t> tool = {{"words\tregion bytes", wordsformat::kMaxRegionBytes},
+                                               {"readings\tregion bytes", readingsformat::kMaxRegionBytes},
+                                               {"readings\tcharacters", readingsformat::kMaxChars}};
   size_t seen = 0;
   for (const auto& [number, f] : Rows(std::string(CONTACT_CASE_TABLES) + "/limits.tsv")) {
     ASSERT_EQ(f.size(), 3u) << "limits.tsv:" << number;

@@ -11,6 +11,16 @@ expect_same "the sample's pinyin source" "$samples/unihan-sample.expected.tsv" "
 expect_grep "中 has both readings" "U+4E2D	zhōng	zhòng" "$work/pinyin.tsv"
 expect_grep "得: kMandarin first, then by frequency" "U+5F97	dé	de	děi" "$work/pinyin.tsv"
 if grep -q "^U+2000" "$work/pinyin.tsv"; then fail "a supplementary character was imported"; else pass "BMP only"; fi
+# --readings: the characters of planes 2 and 3 by the same rules, at most 8 readings each; the pinyin source the same.
+printf 'U+2B5AC\tkMandarin\thuì\nU+2B5AC\tkHanyuPinyin\t10.1:huì,suì\nU+1F600\tkMandarin\txiào\nU+40000\tkMandarin\ta\n' >"$work/planes.txt"
+printf 'U+2A6D6\tkHanyuPinyin\t1.1:a,ā,á,ǎ,à,e,ē,é,ě,è\n' >>"$work/planes.txt"
+cat "$samples/unihan-sample.txt" "$work/planes.txt" >"$work/with-planes.txt"
+expect_status 0 "import with --readings" "$importer" "$work/with-planes.txt" -o "$work/pinyin2.tsv" --readings "$work/readings.tsv"
+expect_same "the pinyin source unchanged" "$samples/unihan-sample.expected.tsv" "$work/pinyin2.tsv"
+expect_grep "a character of plane 2, its readings merged" "U+2B5AC	huì	suì" "$work/readings.tsv"
+expect_same "at most 8 readings" <(printf 'U+2A6D6\ta\tā\tá\tǎ\tà\te\tē\té\n') <(grep "^U+2A6D6" "$work/readings.tsv")
+expect_grep "the sample's supplementary characters" "U+20000	hē" "$work/readings.tsv"
+if grep -q "^U+1F600\|^U+40000\|^U+4E" "$work/readings.tsv"; then fail "--readings outside planes 2 and 3"; else pass "planes 2 and 3 only"; fi
 bzip2 -c "$samples/unihan-sample.txt" >"$work/sample.txt.bz2"
 expect_status 0 "import a .bz2 file" "$importer" "$work/sample.txt.bz2" -o "$work/from-bz2.tsv"
 expect_same "the .bz2 gives the same" "$samples/unihan-sample.expected.tsv" "$work/from-bz2.tsv"

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the broken-file case tables of the tables the kit reads itself
-(region.tsv, words.tsv, surnames.tsv, version.tsv beside this script), and
+(region.tsv, words.tsv, surnames.tsv, version.tsv, readings.tsv beside this
+script), and
 the case table of the mobile ranges (mobile-ranges.tsv):
 name<TAB>bytes<TAB>verdict, the bytes the whole region in hex. The data
 tool's checker and the kit's parser must both give every case its verdict:
@@ -278,6 +279,65 @@ write('surnames', [
     'Layout: tools/src/format/SurnamesFormat.h. Invisible characters, refused in a surname: the controls, U+00A0,',
     'U+00AD, U+200B..U+200F, U+2028..U+202E, U+2060..U+2064, U+FEFF.'], surnames_cases())
 write('version', ['Layout: tools/src/format/VersionFormat.h.'], version_cases())
+
+
+# ---- readings -----------------------------------------------------------------------------------------
+
+def readings_table(syllables, records, version=1, scount=None, count=None, magic=b'CDRD'):
+    body = b''.join(text8(s) for s in syllables)
+    for code, indexes in records:
+        body += u32(code) + bytes([len(indexes)]) + b''.join(u16(i) for i in indexes)
+    return (magic + u16(version) + u16(len(syllables) if scount is None else scount)
+            + u32(len(records) if count is None else count) + body)
+
+
+RSYL = ['huì', 'suì', 'fǔ']
+RREC = [(0x2B5AF, [2]), (0x2CB6C, [0, 1])]
+
+
+def readings_cases():
+    eight = ['a%d' % i for i in range(9)]
+    return [
+        ('two characters', readings_table(RSYL, RREC), 'ok'),
+        ('U+20000 and U+3FFFF, the first and the last', readings_table(['a'], [(0x20000, [0]), (0x3FFFF, [0])]), 'ok'),
+        ('readings-short-header: 7 bytes', readings_table(RSYL, RREC)[:7], 'error'),
+        ('readings-short-header: 11 bytes', readings_table(RSYL, RREC)[:11], 'error'),
+        ('readings-magic: CDRX', readings_table(RSYL, RREC, magic=b'CDRX'), 'error'),
+        ('readings-version: layout version 0', readings_table(RSYL, RREC, version=0), 'error'),
+        ('readings-newer: layout version 2', readings_table(RSYL, RREC, version=2), 'newer'),
+        ('readings-newer: layout version 2, an 8-byte header and nothing else read', readings_table([], [], version=2)[:8], 'newer'),
+        ('readings-syllable-count: no syllable', readings_table([], RREC, scount=0), 'error'),
+        ('4096 syllables, the most', readings_table(['s%d' % i for i in range(4096)], [(0x20000, [4095])]), 'ok'),
+        ('readings-syllable-count: 4097 syllables', readings_table(['s%d' % i for i in range(4097)], [(0x20000, [0])]), 'error'),
+        ('readings-count: no character', readings_table(RSYL, [], count=0), 'error'),
+        ('readings-count: 131073 characters', readings_table(RSYL, RREC, count=131073), 'error'),
+        ('readings-truncated: a syllable past the end', readings_table(RSYL, RREC)[:16], 'error'),
+        ('readings-syllable: an empty syllable', readings_table(['a', ''], [(0x20000, [0])]), 'error'),
+        ('a syllable of 32 bytes, the longest', readings_table(['a' * 32], [(0x20000, [0])]), 'ok'),
+        ('readings-syllable: 33 bytes', readings_table(['a' * 33], [(0x20000, [0])]), 'error'),
+        ('readings-syllable: a space in a syllable', readings_table(['a b'], [(0x20000, [0])]), 'error'),
+        ('readings-syllable: not UTF-8', readings_table([b'\xff'], [(0x20000, [0])]), 'error'),
+        ('readings-syllable: the same syllable twice', readings_table(['a', 'a'], [(0x20000, [0])]), 'error'),
+        ('readings-code: U+1FFFF, below plane 2', readings_table(['a'], [(0x1FFFF, [0])]), 'error'),
+        ('readings-code: U+40000, past plane 3', readings_table(['a'], [(0x40000, [0])]), 'error'),
+        ('readings-code: a BMP character (U+4E2D)', readings_table(['a'], [(0x4E2D, [0])]), 'error'),
+        ('readings-unsorted', readings_table(['a'], [(0x20001, [0]), (0x20000, [0])]), 'error'),
+        ('readings-duplicate', readings_table(['a'], [(0x20000, [0]), (0x20000, [0])]), 'error'),
+        ('readings-reading-count: no reading', readings_table(['a'], [(0x20000, [])]), 'error'),
+        ('8 readings, the most', readings_table(eight, [(0x20000, list(range(8)))]), 'ok'),
+        ('readings-reading-count: 9 readings', readings_table(eight, [(0x20000, list(range(9)))]), 'error'),
+        ('readings-syllable-index: past the syllables', readings_table(RSYL, [(0x20000, [3])]), 'error'),
+        ('readings-syllable-index: one reading twice', readings_table(RSYL, [(0x20000, [1, 1])]), 'error'),
+        ('readings-truncated: a character cut short', readings_table(RSYL, RREC)[:-1], 'error'),
+        ('readings-truncated: fewer characters than the count', readings_table(RSYL, RREC, count=3), 'error'),
+        ('readings-leftover: a byte after the last character', readings_table(RSYL, RREC) + b'\0', 'error'),
+    ]
+
+
+write('readings', [
+    'Layout: tools/src/format/ReadingsFormat.h. The most characters (131072) and the largest region the kit',
+    'reads (4 MiB) are too large for a case: limits.tsv holds them, and each side holds its constant to them.'],
+    readings_cases())
 
 
 # ---- mobile ranges ------------------------------------------------------------------------------------

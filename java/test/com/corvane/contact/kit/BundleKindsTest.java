@@ -64,10 +64,11 @@ class BundleKindsTest {
                 .filter(l -> Stream.of(kinds).noneMatch(k -> l.startsWith(k + "\t"))).collect(Collectors.joining("\n"));
     }
 
-    /** What the four Java-read kinds show: region, words, surnames, version. */
+    /** What the Java-read kinds show: region, words, surnames, version, readings. */
     static String answers() {
         return NumberLocator.locate("+852 2345 6789").place() + "|" + PinyinNames.toPinyin("厦门", Style.TONE_MARK, " ")
-                + "|" + PinyinNames.toPinyin("曾小明", Style.TONE_MARK, " ") + "|" + ContactData.dataVersion();
+                + "|" + PinyinNames.toPinyin("曾小明", Style.TONE_MARK, " ") + "|" + ContactData.dataVersion()
+                + "|" + PinyinNames.toPinyin("𬭬明", Style.TONE_MARK, " ");
     }
 
     @Test
@@ -75,7 +76,7 @@ class BundleKindsTest {
         DefaultData.register();
         String version = ContactData.dataVersion();
         assertTrue(version.matches("\\d{4}-\\d{2}-\\d{2}; .*libphonenumber .*Unihan .*"), version);
-        assertEquals("中国香港|xià mén|zēng xiǎo míng|" + version, answers());
+        assertEquals("中国香港|xià mén|zēng xiǎo míng|" + version + "|huì míng", answers());
     }
 
     /**
@@ -89,7 +90,7 @@ class BundleKindsTest {
         DefaultData.register();
         String[] full = answers().split("\\|", -1);
         ContactData.release();
-        String[] missing = {"", "shà mén", "céng xiǎo míng", ""};
+        String[] missing = {"", "shà mén", "céng xiǎo míng", "", "𬭬 míng"};
         TableKind[] kinds = KindTablesTest.JAVA_KINDS;
         return Stream.of(kinds).flatMap(kind -> {
             int i = Arrays.asList(kinds).indexOf(kind);

@@ -3,6 +3,7 @@ package com.corvane.contact.kit;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import com.corvane.contact.util.internal.Readings;
 import com.corvane.contact.util.internal.TableKind;
 import java.io.IOException;
 import java.util.ArrayList;
@@ -19,7 +20,8 @@ import org.junit.jupiter.api.TestFactory;
  * layout, skipped), and nothing else: a RuntimeException is a fault.
  */
 class KindTablesTest {
-    static final TableKind[] JAVA_KINDS = {TableKind.REGION, TableKind.WORDS, TableKind.SURNAMES, TableKind.VERSION};
+    static final TableKind[] JAVA_KINDS = {TableKind.REGION, TableKind.WORDS, TableKind.SURNAMES, TableKind.VERSION,
+        TableKind.READINGS};
 
     static byte[] hex(String text) {
         String digits = text.replace(" ", "");
@@ -59,7 +61,12 @@ class KindTablesTest {
         int checked = 0;
         for (String[] row : DefaultData.cases("tables/limits.tsv", 3)) {
             TableKind kind = TableKind.forManifestName(row[0]);
-            assertEquals("region bytes", row[1], "the one limit the kit holds as a constant");
+            if (row[1].equals("characters")) {
+                assertEquals(TableKind.READINGS, kind, "the one kind with a count too large for a case");
+                assertEquals(Integer.parseInt(row[2]), Readings.MAX_CHARS, row[0]);
+                continue;
+            }
+            assertEquals("region bytes", row[1], "the limit the kit holds as a constant");
             assertEquals(Integer.parseInt(row[2]), kind.maxBytes(), row[0]);
             checked++;
         }

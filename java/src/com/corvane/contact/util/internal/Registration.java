@@ -66,6 +66,15 @@ public final class Registration {
     }
 
     /**
+     * The readings of the characters above U+FFFF.
+     *
+     * @return the table, or null when the bundle has none (an older tool's) or one of a newer layout
+     */
+    public Readings readings() {
+        return (Readings) parsed.get(TableKind.READINGS);
+    }
+
+    /**
      * The data's version text.
      *
      * @return the text, "" when the bundle has none (an older tool's) or one of a newer layout

@@ -1,6 +1,8 @@
 package com.corvane.contact.util.pinyinlib;
 
 import com.corvane.contact.util.internal.Invisible;
+import com.corvane.contact.util.internal.Readings;
+import com.corvane.contact.util.internal.Registration;
 import com.corvane.contact.util.internal.Surnames;
 import com.corvane.contact.util.internal.WordTable;
 import java.text.Normalizer;
@@ -78,9 +80,17 @@ final class NameReadings {
                 || (cp >= 0x20000 && cp <= 0x3FFFF) || cp == 0x3007;
     }
 
-    /** The dictionary's readings of a character, most common first, or null when it has none. */
-    static String[] dictionary(int cp) {
+    /**
+     * The readings of a character, most common first, or null when it has
+     * none: the natives' dictionary's, or above U+FFFF (which it cannot hold)
+     * the bundle's readings table's (none without one).
+     */
+    static String[] dictionary(int cp, Registration data) {
         if (!maybeChinese(cp)) return null;
+        if (cp > 0xFFFF) {
+            Readings table = data.readings();
+            return table == null ? null : table.readings(cp);
+        }
         String[] r = Glyphtone.GetPinyinStr(cp);
         if (r == null || r.length == 0) return null;
         if (r.length == 1 && (r[0] == null || r[0].isEmpty() || Glyphtone.NOT_FOUND.equals(r[0])

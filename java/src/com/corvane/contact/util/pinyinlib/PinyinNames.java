@@ -66,7 +66,7 @@ public final class PinyinNames {
         if (surname != null) {
             Syllable[] first = surname.readings[0];
             for (int j = 0; j < first.length && k < text.length(); j++, k++) {
-                if (NameReadings.dictionary(text.cps[k]) == null) break;
+                if (NameReadings.dictionary(text.cps[k], data) == null) break;
                 out[k] = first[j];
             }
         }
@@ -77,7 +77,7 @@ public final class PinyinNames {
                 k += word.length;
                 continue;
             }
-            String[] r = NameReadings.dictionary(text.cps[k]);
+            String[] r = NameReadings.dictionary(text.cps[k], data);
             if (r != null) out[k] = NameReadings.syllable(r[0]);
             k++;
         }
@@ -215,7 +215,7 @@ public final class PinyinNames {
     /** The syllable of the code point {@code k}, the name's first, as {@link #syllables} reads it; null if none. */
     private static Syllable firstSyllable(Text text, int k, Registration data) {
         if (k == text.length()) return null;
-        String[] r = NameReadings.dictionary(text.cps[k]);
+        String[] r = NameReadings.dictionary(text.cps[k], data);
         if (r == null) return null;
         Surname surname = leadingSurname(text, k, data);
         if (surname != null) return surname.readings[0][0];

@@ -107,7 +107,7 @@ public final class SearchKey {
             } else if (cp >= 0xAC00 && cp <= 0xD7A3) {
                 x[units] = Glyphtone.GetHanyul(cp);
             } else {
-                String[] dictionary = NameReadings.dictionary(cp);
+                String[] dictionary = NameReadings.dictionary(cp, data);
                 if (dictionary != null) {
                     List<char[]> letters = new ArrayList<>(dictionary.length + 2);
                     if (k < surnameEnd) {
