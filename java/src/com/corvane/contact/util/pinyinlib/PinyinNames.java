@@ -24,6 +24,9 @@ import java.text.Normalizer;
  * reading (厦门王总: xià mén, 中国银行: yín háng). A bundle without a word
  * table reads each character alone; one without a surname table (an older
  * tool's) reads names without surname rules, 曾 as céng. A character
+ * above U+FFFF (CJK Extension B and later, where rare characters of names
+ * lie: 𬭬 huì, 赵孟𫖯 zhào mèng fǔ) reads by the bundle's readings table; in
+ * a bundle without one (an older tool's) it has no reading. A character
  * the dictionary does not hold is text like any other. Compatibility
  * ideographs and full-width letters and digits count as their usual forms
  * (U+F90A as 金, Ａ as A). Invisible characters are read as if not there, in
