@@ -228,6 +228,9 @@ def default_data_seeds(d):
     for kept in range(40):
         pos += 5 + 2 * r[pos + 4]
     put('readings_check', 'default-data', r[:8] + struct.pack('<I', 40) + r[12:pos])
+    # simplified_check: the first records of the default simplified table
+    s = tables[('simplified', 0)]
+    put('simplified_check', 'default-data', s[:6] + struct.pack('<H', 200) + s[8:8 + 8 * 200])
 
 
 
@@ -297,6 +300,16 @@ def readings_check_seeds():
     put('readings_check', 'newer', readings(syl, [(0x20000, [0])], version=2))
 
 
+def simplified(records, version=1):
+    return b'CDSV' + struct.pack('<HH', version, len(records)) + b''.join(struct.pack('<II', t, s) for t, s in records)
+
+
+def simplified_check_seeds():
+    put('simplified_check', 'two', simplified([(0x5340, 0x533A), (0x55AE, 0x5355)]))
+    put('simplified_check', 'chain', simplified([(0x3401, 0x5340), (0x5340, 0x533A)]))
+    put('simplified_check', 'newer', simplified([(0x5340, 0x533A)], version=2))
+
+
 def version_check_seeds():
     text = '2026-12-29; libphonenumber 8.13.51'.encode()
     put('version_check', 'short', b'CDVN' + struct.pack('<HH', 1, len(text)) + text)
@@ -308,6 +321,7 @@ haoduan_seeds()
 surnames_check_seeds()
 version_check_seeds()
 readings_check_seeds()
+simplified_check_seeds()
 region_check_seeds()
 pinyin_seeds()
 pinyin_check_seeds()

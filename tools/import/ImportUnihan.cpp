@@ -18,6 +18,11 @@
 // --readings FILE writes the characters above U+FFFF, which the natives'
 // dictionary cannot hold, by the same rules as the readings source of the
 // kit's readings table (at most 8 readings each: the table's bound).
+//
+// --variants Unihan_Variants.txt[.bz2] --simplified FILE writes the source
+// of the kit's simplified table from kSimplifiedVariant: each character
+// whose simplified variants do not include itself (乾 lists 乾 and 干: it
+// stays), folded to its first one, and on where that one folds again.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -49,7 +54,8 @@ using namespace cd;
 CommandSpec Command() {
   return {
     "contactdata-import-unihan",
-    {"[-o pinyin.tsv] [--readings readings.tsv] [--first-readings FILE] Unihan_Readings.txt[.bz2]|-"},
+    {"[-o pinyin.tsv] [--readings readings.tsv] [--variants Unihan_Variants.txt[.bz2] --simplified simplified.tsv]\n"
+     "    [--first-readings FILE] Unihan_Readings.txt[.bz2]|-"},
     "Writes the pinyin source of every BMP character that has a reading in\n"
     "kMandarin, kTGHZ2013, kXHC1983 or kHanyuPinyin: kMandarin's first value\n"
     "first, the other readings after it, ordered by kHanyuPinlu's frequency\n"
@@ -60,6 +66,10 @@ CommandSpec Command() {
      {{"--readings"}, "FILE",
       "the readings source of the characters above U+FFFF (U+20000..U+3FFFF), by the same rules, at most 8 "
       "readings each, written atomically"},
+     {{"--variants"}, "FILE", "Unihan_Variants.txt[.bz2], whose kSimplifiedVariant --simplified reads"},
+     {{"--simplified"}, "FILE",
+      "the simplified source: traditional<TAB>simplified for each character that kSimplifiedVariant folds, "
+      "written atomically"},
      {{"--first-readings"}, "FILE",
       "U+XXXX<TAB>character<TAB>reading<TAB>comment...: the reading goes first (added when Unihan lacks it, the "
       "character too)"}}};
@@ -278,6 +288,46 @@ std::string Convert(const std::string& path, const std::string& content,
   return out;
 }
 
+// "U+55AE" -> 0x55AE, or -1.
+long ParseCode(const std::string& u) {
+  char* stop = nullptr;
+  const long code = u.compare(0, 2, "U+") == 0 ? std::strtol(u.c_str() + 2, &stop, 16) : -1;
+  return code >= 0 && stop == u.c_str() + u.size() ? code : -1;
+}
+
+std::string SimplifiedSource(const std::string& path, const std::string& content) {
+  std::map<long, long> fold;
+  ForEachLine(content, [&](int number, std::string line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') return;
+    const std::vector<std::string> f = Split(line, '\t');
+    if (f.size() != 3) throw SourceError(path, number, "expected U+XXXX<TAB>field<TAB>value");
+    if (f[1] != "kSimplifiedVariant") return;
+    const long code = ParseCode(f[0]);
+    if (code < 0) throw SourceError(path, number, "bad code " + f[0]);
+    std::vector<long> to;
+    for (const std::string& v : Split(f[2], ' ')) {
+      const long c = ParseCode(v);
+      if (c < 0) throw SourceError(path, number, "bad code " + v);
+      to.push_back(c);
+    }
+    if (to.empty() || std::find(to.begin(), to.end(), code) != to.end()) return;
+    fold[code] = to[0];
+  });
+  std::string out;
+  auto inRange = [](long c) { return c >= 0x3400 && c <= 0x3FFFF; };
+  for (const auto& [from, first] : fold) {
+    long to = first;
+    for (int steps = 0; steps < 8 && fold.count(to) != 0 && fold.at(to) != from; ++steps) to = fold.at(to);
+    if (!inRange(from) || !inRange(to) || to == from || fold.count(to) != 0) continue;
+    AppendUtf8(&out, static_cast<uint32_t>(from));
+    out += '\t';
+    AppendUtf8(&out, static_cast<uint32_t>(to));
+    out += '\n';
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -293,6 +343,11 @@ int main(int argc, char** argv) {
     std::string supplementary;
     std::string tsv = Convert(input, ReadInput(input), first, readingsOutput.empty() ? nullptr : &supplementary);
     if (!readingsOutput.empty()) WriteFileAtomic(readingsOutput, supplementary);
+    if (a.Has("--simplified") != a.Has("--variants")) throw UsageError("--simplified and --variants go together");
+    if (a.Has("--simplified")) {
+      const std::string variants = a.Get("--variants");
+      WriteFileAtomic(a.Get("--simplified"), SimplifiedSource(variants, ReadInput(variants)));
+    }
     if (output.empty()) {
       std::fwrite(tsv.data(), 1, tsv.size(), stdout);
     } else {

@@ -9,6 +9,7 @@
 #include "Readings.h"
 #include "RegionTable.h"
 #include "Registry.h"
+#include "Simplified.h"
 #include "Surnames.h"
 #include "TableFormat.h"
 #include "Words.h"
@@ -62,6 +63,8 @@ Bytes BuildVersionTable(const std::string& path, const PinyinLayout&) { return B
 void CheckVersionTable(const Bytes& region, Report* report, CrossRefs*) { CheckDataVersion(region, report, nullptr); }
 Bytes BuildReadingsTable(const std::string& path, const PinyinLayout&) { return BuildReadings(path); }
 void CheckReadingsTable(const Bytes& region, Report* report, CrossRefs*) { CheckReadings(region, report, nullptr); }
+Bytes BuildSimplifiedTable(const std::string& path, const PinyinLayout&) { return BuildSimplified(path); }
+void CheckSimplifiedTable(const Bytes& region, Report* report, CrossRefs*) { CheckSimplified(region, report, nullptr); }
 
 std::string DumpArea(const Bytes& region, Report* report) { return DumpKeyed(kAreaFormat, region, report); }
 std::string DumpCardtype(const Bytes& region, Report* report) { return DumpKeyed(kCardtypeFormat, region, report); }
@@ -99,6 +102,10 @@ constexpr KindInfo kKinds[] = {
      "U+XXXXX<TAB>reading<TAB>reading...   characters above U+FFFF (U+20000..U+3FFFF),\n"
      "            readings most common first",
      BuildReadingsTable, CheckReadingsTable, DumpReadings},
+    {TableKind::kSimplified, "simplified", "simplified.tsv", false, Registration::kJava, -1,
+     "traditional<TAB>simplified   one character each, the fold of names' surname and\n"
+     "            word lookups (單 to 单)",
+     BuildSimplifiedTable, CheckSimplifiedTable, DumpSimplified},
 };
 
 constexpr size_t kKindCount = sizeof(kKinds) / sizeof(kKinds[0]);

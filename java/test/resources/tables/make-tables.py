@@ -334,6 +334,41 @@ def readings_cases():
     ]
 
 
+# ---- simplified ---------------------------------------------------------------------------------------
+
+def simplified_table(records, version=1, count=None, magic=b'CDSV'):
+    return (magic + u16(version) + u16(len(records) if count is None else count)
+            + b''.join(u32(t) + u32(s) for t, s in records))
+
+
+SV = [(0x5340, 0x533A), (0x55AE, 0x5355)]  # 區 区, 單 单
+
+
+def simplified_cases():
+    return [
+        ('two characters', simplified_table(SV), 'ok'),
+        ('U+3400 and U+3FFFF, the bounds', simplified_table([(0x3400, 0x3FFFE), (0x3FFFF, 0x3401)]), 'ok'),
+        ('simplified-short-header: 7 bytes', simplified_table(SV)[:7], 'error'),
+        ('simplified-magic: CDSX', simplified_table(SV, magic=b'CDSX'), 'error'),
+        ('simplified-version: layout version 0', simplified_table(SV, version=0), 'error'),
+        ('simplified-newer: layout version 2', simplified_table(SV, version=2), 'newer'),
+        ('simplified-newer: layout version 2, nothing else of it read', simplified_table([], version=2, count=0) + b'\xff', 'newer'),
+        ('simplified-count: no record', simplified_table([]), 'error'),
+        ('simplified-truncated: fewer records than the count', simplified_table(SV, count=3), 'error'),
+        ('simplified-truncated: a record cut short', simplified_table(SV)[:-1], 'error'),
+        ('simplified-leftover: a byte after the last record', simplified_table(SV) + b'\0', 'error'),
+        ('simplified-code: U+33FF, below the range', simplified_table([(0x33FF, 0x3400)]), 'error'),
+        ('simplified-code: U+40000, past the range', simplified_table([(0x3400, 0x40000)]), 'error'),
+        ('simplified-code: a character folded to itself', simplified_table([(0x55AE, 0x55AE)]), 'error'),
+        ('simplified-unsorted', simplified_table(list(reversed(SV))), 'error'),
+        ('simplified-duplicate', simplified_table([SV[0], SV[0]]), 'error'),
+        ('simplified-chain: a fold to a folded character', simplified_table([(0x3401, 0x5340), (0x5340, 0x533A)]), 'error'),
+    ]
+
+
+write('simplified', ['Layout: tools/src/format/SimplifiedFormat.h.'], simplified_cases())
+
+
 write('readings', [
     'Layout: tools/src/format/ReadingsFormat.h. The most characters (131072) and the largest region the kit',
     'reads (4 MiB) are too large for a case: limits.tsv holds them, and each side holds its constant to them.'],

@@ -64,11 +64,16 @@ class BundleKindsTest {
                 .filter(l -> Stream.of(kinds).noneMatch(k -> l.startsWith(k + "\t"))).collect(Collectors.joining("\n"));
     }
 
-    /** What the Java-read kinds show: region, words, surnames, version, readings. */
+    /**
+     * What the Java-read kinds show: region, words, surnames, version,
+     * readings, and whether a traditional form reads as its simplified one
+     * (true also without the surname rules it takes).
+     */
     static String answers() {
         return NumberLocator.locate("+852 2345 6789").place() + "|" + PinyinNames.toPinyin("厦门", Style.TONE_MARK, " ")
                 + "|" + PinyinNames.toPinyin("曾小明", Style.TONE_MARK, " ") + "|" + ContactData.dataVersion()
-                + "|" + PinyinNames.toPinyin("𬭬明", Style.TONE_MARK, " ");
+                + "|" + PinyinNames.toPinyin("𬭬明", Style.TONE_MARK, " ")
+                + "|" + PinyinNames.toPinyin("單立文", Style.TONE_MARK, " ").equals(PinyinNames.toPinyin("单立文", Style.TONE_MARK, " "));
     }
 
     @Test
@@ -76,7 +81,7 @@ class BundleKindsTest {
         DefaultData.register();
         String version = ContactData.dataVersion();
         assertTrue(version.matches("\\d{4}-\\d{2}-\\d{2}; .*libphonenumber .*Unihan .*"), version);
-        assertEquals("中国香港|xià mén|zēng xiǎo míng|" + version + "|huì míng", answers());
+        assertEquals("中国香港|xià mén|zēng xiǎo míng|" + version + "|huì míng|true", answers());
     }
 
     /**
@@ -90,7 +95,7 @@ class BundleKindsTest {
         DefaultData.register();
         String[] full = answers().split("\\|", -1);
         ContactData.release();
-        String[] missing = {"", "shà mén", "céng xiǎo míng", "", "𬭬 míng"};
+        String[] missing = {"", "shà mén", "céng xiǎo míng", "", "𬭬 míng", "false"};
         TableKind[] kinds = KindTablesTest.JAVA_KINDS;
         return Stream.of(kinds).flatMap(kind -> {
             int i = Arrays.asList(kinds).indexOf(kind);

@@ -21,7 +21,7 @@ import org.junit.jupiter.api.TestFactory;
  */
 class KindTablesTest {
     static final TableKind[] JAVA_KINDS = {TableKind.REGION, TableKind.WORDS, TableKind.SURNAMES, TableKind.VERSION,
-        TableKind.READINGS};
+        TableKind.READINGS, TableKind.SIMPLIFIED};
 
     static byte[] hex(String text) {
         String digits = text.replace(" ", "");

@@ -75,6 +75,15 @@ public final class Registration {
     }
 
     /**
+     * The simplified forms of traditional characters.
+     *
+     * @return the table, or null when the bundle has none (an older tool's) or one of a newer layout
+     */
+    public Simplified simplified() {
+        return (Simplified) parsed.get(TableKind.SIMPLIFIED);
+    }
+
+    /**
      * The data's version text.
      *
      * @return the text, "" when the bundle has none (an older tool's) or one of a newer layout

@@ -30,7 +30,9 @@ public enum TableKind {
     /** The data's version text: {@link DataVersion}. */
     VERSION("version", false, DataVersion.MAX_BYTES, DataVersion::parse),
     /** Readings of the characters above U+FFFF (𬭬 huì): {@link Readings}. */
-    READINGS("readings", false, Readings.MAX_BYTES, Readings::parse);
+    READINGS("readings", false, Readings.MAX_BYTES, Readings::parse),
+    /** Traditional forms with their simplified ones (單 单): {@link Simplified}. */
+    SIMPLIFIED("simplified", false, Simplified.MAX_BYTES, Simplified::parse);
 
     /** Who takes a table of the kind at {@code register}. */
     public enum Library {

@@ -3,6 +3,7 @@ package com.corvane.contact.util.pinyinlib;
 import com.corvane.contact.util.internal.Invisible;
 import com.corvane.contact.util.internal.Readings;
 import com.corvane.contact.util.internal.Registration;
+import com.corvane.contact.util.internal.Simplified;
 import com.corvane.contact.util.internal.Surnames;
 import com.corvane.contact.util.internal.WordTable;
 import java.text.Normalizer;
@@ -136,7 +137,11 @@ final class NameReadings {
     /**
      * A text as its folded code points, each with the char indexes where it
      * starts and ends in the text. Invisible characters ({@link Invisible#inName})
-     * are left out, so that they neither file, key nor split a name.
+     * are left out, so that they neither file, key nor split a name. Beside
+     * them the same code points as the surname and word tables are looked up
+     * in: a traditional form as its simplified one (單 as 单), where the
+     * bundle's simplified table has it; everything else keeps the characters
+     * written.
      */
     static final class Text {
         final String source;
@@ -146,9 +151,16 @@ final class NameReadings {
         final int[] at;
         /** Where each code point ends in {@link #source}: a supplementary one takes two chars. */
         private final int[] ends;
+        /** The code points as the surname and word tables are looked up in: {@link #cps}, simplified. */
+        final int[] lookup;
 
-        /** The first {@code limit} visible code points of {@code source}, folded. */
+        /** The first {@code limit} visible code points of {@code source}, folded; nothing simplified. */
         Text(String source, int limit) {
+            this(source, limit, null);
+        }
+
+        /** The first {@code limit} visible code points of {@code source}, folded, as {@code data} simplifies them. */
+        Text(String source, int limit, Registration data) {
             this.source = source;
             int cap = Math.min(limit, source.codePointCount(0, source.length()));
             int[] c = new int[cap];
@@ -168,6 +180,15 @@ final class NameReadings {
             cps = n == cap ? c : Arrays.copyOf(c, n);
             at = n == cap ? a : Arrays.copyOf(a, n);
             ends = n == cap ? e : Arrays.copyOf(e, n);
+            Simplified simplified = data == null ? null : data.simplified();
+            int[] l = cps;
+            for (int k = 0; simplified != null && k < n; k++) {
+                int s = simplified.fold(cps[k]);
+                if (s == cps[k]) continue;
+                if (l == cps) l = cps.clone();
+                l[k] = s;
+            }
+            lookup = l;
         }
 
         /** Where code point {@code k} ends in the text. */
@@ -179,10 +200,10 @@ final class NameReadings {
             return cps.length;
         }
 
-        /** The folded code points [from, to) as a string. */
-        String substring(int from, int to) {
+        /** The code points [from, to) as the surname table is looked up in, as a string. */
+        String lookupString(int from, int to) {
             StringBuilder b = new StringBuilder(2 * (to - from));
-            for (int k = from; k < to; k++) b.appendCodePoint(cps[k]);
+            for (int k = from; k < to; k++) b.appendCodePoint(lookup[k]);
             return b.toString();
         }
 
@@ -195,7 +216,7 @@ final class NameReadings {
 
     /** The word of the word table at code point {@code k} as {@link WordTable#wordAt} finds it, or null (null table too). */
     static Syllable[] wordAt(WordTable words, Text text, int k) {
-        String[] word = words == null ? null : words.wordAt(text.cps, k);
+        String[] word = words == null ? null : words.wordAt(text.lookup, k);
         if (word == null) return null;
         Syllable[] s = new Syllable[word.length];
         for (int i = 0; i < word.length; i++) s[i] = syllable(word[i]);
@@ -209,7 +230,7 @@ final class NameReadings {
     static Surname surnameAt(Surnames table, Text text, int k) {
         if (table == null) return null;
         for (int length = Math.min(table.longest(), text.length() - k); length > 0; length--) {
-            String chars = text.substring(k, k + length);
+            String chars = text.lookupString(k, k + length);
             String[][] readings = table.readings(chars);
             if (readings == null) continue;
             Syllable[][] syllables = new Syllable[readings.length][];

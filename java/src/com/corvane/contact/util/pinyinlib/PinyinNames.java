@@ -26,7 +26,12 @@ import java.text.Normalizer;
  * tool's) reads names without surname rules, 曾 as céng. A character
  * above U+FFFF (CJK Extension B and later, where rare characters of names
  * lie: 𬭬 huì, 赵孟𫖯 zhào mèng fǔ) reads by the bundle's readings table; in
- * a bundle without one (an older tool's) it has no reading. A character
+ * a bundle without one (an older tool's) it has no reading. A name written
+ * in traditional characters takes the surname and word rules of its
+ * simplified forms, by the bundle's simplified table (單立文 shàn lì wén,
+ * 廈門 xià mén, 中國銀行 yín háng); what is shown and the sort keys keep the
+ * characters written, and a bundle without the table (an older tool's)
+ * applies the rules to simplified forms only. A character
  * the dictionary does not hold is text like any other. Compatibility
  * ideographs and full-width letters and digits count as their usual forms
  * (U+F90A as 金, Ａ as A). Invisible characters are read as if not there, in
@@ -129,7 +134,7 @@ public final class PinyinNames {
         if (text == null || text.isEmpty()) return "";
         if (style == null) style = Style.TONE_MARK;
         if (separator == null) separator = "";
-        Text folded = new Text(text, Integer.MAX_VALUE);
+        Text folded = new Text(text, Integer.MAX_VALUE, data.data());
         Syllable[] syllables = syllables(folded, data.data());
         int n = folded.length();
         StringBuilder out = new StringBuilder(n * 4);
@@ -192,7 +197,7 @@ public final class PinyinNames {
 
     private static String indexLetter(String name, Hold data) {
         if (name == null) return "#";
-        Text text = new Text(name, Integer.MAX_VALUE);
+        Text text = new Text(name, Integer.MAX_VALUE, data.data());
         int k = text.skipSpace(0);
         char group = k == text.length() ? OTHER_GROUP : group(text, k, firstSyllable(text, k, data.data()));
         return group == OTHER_GROUP ? "#" : String.valueOf(group);
@@ -270,7 +275,7 @@ public final class PinyinNames {
 
     private static String sortKey(String name, Hold data) {
         String n = name == null ? "" : name.trim();
-        Text text = new Text(n, Integer.MAX_VALUE);
+        Text text = new Text(n, Integer.MAX_VALUE, data.data());
         Syllable[] syllables = syllables(text, data.data());
         StringBuilder key = new StringBuilder(n.length() * 6 + 4);
         int first = text.skipSpace(0);

@@ -68,7 +68,7 @@ public final class SearchKey {
     SearchKey(String name, Registration data) {
         WordTable words = data.words();
         this.name = name;
-        Text text = new Text(name, MAX_NAME);
+        Text text = new Text(name, MAX_NAME, data);
         int n = text.length();
         int[] s = new int[n];
         int[] e = new int[n];
