@@ -13,7 +13,8 @@ namespace sv = simplifiedformat;
 
 namespace {
 
-bool InRange(uint32_t c) { return c >= sv::kFirstCode && c <= sv::kLastCode; }
+// A surrogate is no character: no source could hold it.
+bool InRange(uint32_t c) { return c >= sv::kFirstCode && c <= sv::kLastCode && (c < 0xD800 || c > 0xDFFF); }
 
 // The one code point of a source field, or false.
 bool OneCharacter(const std::string& s, uint32_t* c) {

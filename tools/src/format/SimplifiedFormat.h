@@ -7,8 +7,9 @@
 //   header   0  4  magic "CDSV"
 //            4  2  layout version, 1
 //            6  2  record count N, 1..65535
-//   record   0  4  the traditional form's code point, U+3400..U+3FFFF
-//            4  4  its simplified form's code point, U+3400..U+3FFFF, not
+//   record   0  4  the traditional form's code point, U+3400..U+3FFFF but
+//                  no surrogate (U+D800..U+DFFF)
+//            4  4  its simplified form's code point, of the same range, not
 //                  the same, and no traditional form of the table (one fold
 //                  is the last)
 //

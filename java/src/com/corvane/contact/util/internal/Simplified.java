@@ -18,8 +18,8 @@ import java.util.Arrays;
  * header   0  4  magic "CDSV"
  *          4  2  layout version, 1 (a higher one is a newer layout, skipped)
  *          6  2  record count N, 1..65535
- * record   0  4  the traditional form, U+3400..U+3FFFF
- *          4  4  its simplified form, U+3400..U+3FFFF, not the same, and no
+ * record   0  4  the traditional form, U+3400..U+3FFFF but no surrogate
+ *          4  4  its simplified form, of the same range, not the same, and no
  *                traditional form of the table (one fold is the last)
  * </pre>
  *
@@ -64,6 +64,10 @@ public final class Simplified {
         return i < 0 ? cp : simplified[i];
     }
 
+    private static boolean character(long c) {
+        return c >= FIRST && c <= LAST && (c < 0xD800 || c > 0xDFFF);
+    }
+
     /**
      * Parses a simplified table (the kind's parser).
      *
@@ -86,8 +90,8 @@ public final class Simplified {
             long t = u32(b, at);
             long s = u32(b, at + 4);
             String where = "simplified table: record " + i + " at offset " + at + ": ";
-            if (t < FIRST || t > LAST || s < FIRST || s > LAST || t == s) {
-                throw new IOException(where + "not two different code points of U+3400..U+3FFFF");
+            if (!character(t) || !character(s) || t == s) {
+                throw new IOException(where + "not two different code points of U+3400..U+3FFFF, surrogates aside");
             }
             if (i > 0 && t <= from[i - 1]) throw new IOException(where + "not after the one before it: ascending, each once");
             from[i] = (int) t;
