@@ -38,7 +38,7 @@ import java.util.function.IntToLongFunction;
  * 10,000 for the name figures).
  */
 public final class KitBench {
-    private static double secondsPerFigure = 2.0;
+    static double secondsPerFigure = 2.0;
     static volatile long sink;
 
     // Common surnames (a few compound ones and ones with a surname reading among them) and given-name characters.
@@ -48,7 +48,7 @@ public final class KitBench {
     private static final String[] LATIN = {"Alice", "Bob Smith", "David", "Emma Wang", "Kevin Li", "Lucy", "Tom", "Grace Chen"};
 
     /** The median of 15 rounds of {@code op} run {@code perRound} times, in ns per run. */
-    private static double[] measure(String[] names, IntToLongFunction[] ops, int count) {
+    static double[] measure(String[] names, IntToLongFunction[] ops, int count) {
         long acc = 0;
         long warmEnd = System.nanoTime() + (long) (secondsPerFigure * ops.length * 0.25e9);
         int i = 0;

@@ -125,7 +125,7 @@ class PackagesTest {
         }
         assertEquals(new TreeSet<>(List.of("ContactData", "ContactData$Data", "phonenuminfo/Dialmark",
                 "phonenuminfo/Location", "phonenuminfo/Location$Kind", "phonenuminfo/NumberLocator",
-                "pinyinlib/Glyphtone", "pinyinlib/PinyinNames", "pinyinlib/PinyinNames$Style",
+                "pinyinlib/Glyphtone", "pinyinlib/PinyinNames", "pinyinlib/PinyinNames$ListForms", "pinyinlib/PinyinNames$Style",
                 "pinyinlib/SearchKey")), open);
     }
 }

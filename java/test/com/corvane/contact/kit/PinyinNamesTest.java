@@ -63,6 +63,27 @@ class PinyinNamesTest extends RegisteredData {
         assertEquals(want, names);
     }
 
+    /**
+     * listForms gives what indexLetter and sortKey give, for every name of
+     * the tables, with white space and invisible characters around it too.
+     */
+    @Test
+    void listFormsAreTheTwoCallsInOnePass() {
+        List<String> wrong = new ArrayList<>();
+        for (String table : new String[] {"index", "order", "search", "pinyin"}) {
+            for (String[] r : rows(table)) {
+                for (String name : new String[] {r[1], "  " + r[1] + " ", "\u200E" + r[1] + "\u0001", r[1] + " 王总"}) {
+                    PinyinNames.ListForms f = PinyinNames.listForms(name);
+                    String want = PinyinNames.indexLetter(name) + " " + PinyinNames.sortKey(name);
+                    if (!want.equals(f.indexLetter() + " " + f.sortKey()) || !f.name().equals(name)) wrong.add(name);
+                }
+            }
+        }
+        assertEquals(List.of(), wrong);
+        assertEquals("#", PinyinNames.listForms(null).indexLetter());
+        assertEquals(PinyinNames.sortKey(null), PinyinNames.listForms(null).sortKey());
+    }
+
     @TestFactory
     Stream<DynamicTest> searchKeyMatch() {
         return rows("search").stream().map(r -> DynamicTest.dynamicTest(r[1] + " ~ \"" + r[2] + "\"", () -> {

@@ -92,6 +92,63 @@ final class NameReadings {
             Readings table = data.readings();
             return table == null ? null : table.readings(cp);
         }
+        return cached(cp, data).strings;
+    }
+
+    /** The first of {@link #dictionary}'s readings as a syllable, or null when it has none. */
+    static Syllable first(int cp, Registration data) {
+        if (!maybeChinese(cp)) return null;
+        if (cp <= 0xFFFF) return cached(cp, data).first;
+        String[] r = dictionary(cp, data);
+        return r == null ? null : syllable(r[0]);
+    }
+
+    /** A character's readings as the dictionary gave them once in this registration. */
+    private static final class Entry {
+        /** Null when the dictionary has none. */
+        final String[] strings;
+        final Syllable first;
+
+        Entry(String[] strings) {
+            this.strings = strings;
+            this.first = strings == null ? null : syllable(strings[0]);
+        }
+    }
+
+    /**
+     * The dictionary's answers of one registration, by BMP code point: every
+     * name call reads the same few thousand characters again and again, and
+     * each native call costs more than the rest of the work on the character.
+     * A new registration (its generation) starts a new cache; while two are
+     * in use at once (a hold on the old one during a swap) they take turns.
+     * Entries are immutable, so a racy read sees a whole one or none.
+     */
+    private static final class Cache {
+        final long generation;
+        final Entry[] entries = new Entry[0x10000];
+
+        Cache(long generation) {
+            this.generation = generation;
+        }
+    }
+
+    private static volatile Cache cache;
+
+    private static Entry cached(int cp, Registration data) {
+        Cache c = cache;
+        if (c == null || c.generation != data.generation()) {
+            c = new Cache(data.generation());
+            cache = c;
+        }
+        Entry e = c.entries[cp];
+        if (e == null) {
+            e = new Entry(fromNatives(cp));
+            c.entries[cp] = e;
+        }
+        return e;
+    }
+
+    private static String[] fromNatives(int cp) {
         String[] r = Glyphtone.GetPinyinStr(cp);
         if (r == null || r.length == 0) return null;
         if (r.length == 1 && (r[0] == null || r[0].isEmpty() || Glyphtone.NOT_FOUND.equals(r[0])

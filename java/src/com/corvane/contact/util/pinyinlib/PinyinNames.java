@@ -85,8 +85,7 @@ public final class PinyinNames {
                 k += word.length;
                 continue;
             }
-            String[] r = NameReadings.dictionary(text.cps[k], data);
-            if (r != null) out[k] = NameReadings.syllable(r[0]);
+            out[k] = NameReadings.first(text.cps[k], data);
             k++;
         }
         return out;
@@ -197,7 +196,8 @@ public final class PinyinNames {
 
     private static String indexLetter(String name, Hold data) {
         if (name == null) return "#";
-        Text text = new Text(name, Integer.MAX_VALUE, data.data());
+        // Trimmed as sortKey trims, so that the two file a name alike.
+        Text text = new Text(name.trim(), Integer.MAX_VALUE, data.data());
         int k = text.skipSpace(0);
         char group = k == text.length() ? OTHER_GROUP : group(text, k, firstSyllable(text, k, data.data()));
         return group == OTHER_GROUP ? "#" : String.valueOf(group);
@@ -223,12 +223,12 @@ public final class PinyinNames {
     /** The syllable of the code point {@code k}, the name's first, as {@link #syllables} reads it; null if none. */
     private static Syllable firstSyllable(Text text, int k, Registration data) {
         if (k == text.length()) return null;
-        String[] r = NameReadings.dictionary(text.cps[k], data);
-        if (r == null) return null;
+        Syllable first = NameReadings.first(text.cps[k], data);
+        if (first == null) return null;
         Surname surname = leadingSurname(text, k, data);
         if (surname != null) return surname.readings[0][0];
         Syllable[] word = NameReadings.wordAt(data.words(), text, k);
-        return word != null ? word[0] : NameReadings.syllable(r[0]);
+        return word != null ? word[0] : first;
     }
 
     /** The lower-case ASCII letter a Latin letter stands for (é is e, Ｂ is b, Ø is o), else 0. */
@@ -270,6 +270,68 @@ public final class PinyinNames {
     public static String sortKey(String name) {
         try (Hold data = Registry.hold(false)) {
             return sortKey(name, data);
+        }
+    }
+
+    /**
+     * A contact list's two forms of a name, its section and its sort key,
+     * from one reading of it: what {@link #indexLetter} and {@link #sortKey}
+     * give, in about the time of the second alone. Immutable.
+     */
+    public static final class ListForms {
+        private final String name;
+        private final String indexLetter;
+        private final String sortKey;
+
+        ListForms(String name, String indexLetter, String sortKey) {
+            this.name = name;
+            this.indexLetter = indexLetter;
+            this.sortKey = sortKey;
+        }
+
+        /**
+         * The name the forms are of.
+         *
+         * @return the name as given ("" for null)
+         */
+        public String name() {
+            return name;
+        }
+
+        /**
+         * The name's section.
+         *
+         * @return what {@link PinyinNames#indexLetter} gives
+         */
+        public String indexLetter() {
+            return indexLetter;
+        }
+
+        /**
+         * The name's sort key.
+         *
+         * @return what {@link PinyinNames#sortKey} gives
+         */
+        public String sortKey() {
+            return sortKey;
+        }
+    }
+
+    /**
+     * The section and the sort key of a name in one pass, for building a
+     * contact list, where the app asks for both of every name.
+     *
+     * @param name a contact's name
+     * @return its forms
+     * @throws IllegalStateException when no data is registered (see
+     *     {@link com.corvane.contact.util.ContactData})
+     */
+    public static ListForms listForms(String name) {
+        try (Hold data = Registry.hold(false)) {
+            String key = sortKey(name, data);
+            // The key starts with the group indexLetter gives, the same reading of the same trimmed text.
+            char group = key.charAt(0);
+            return new ListForms(name == null ? "" : name, group == OTHER_GROUP ? "#" : String.valueOf(group), key);
         }
     }
 
