@@ -53,7 +53,7 @@ public final class NameListBench {
         IntToLongFunction kitOnePass = r -> {
             PinyinNames.ListForms[] rows = new PinyinNames.ListForms[count];
             for (int i = 0; i < count; i++) rows[i] = PinyinNames.listForms(names[i]);
-            Arrays.sort(rows, (a, b) -> a.sortKey().compareTo(b.sortKey()));
+            Arrays.sort(rows);
             return rows[0].indexLetter().length() + rows[count - 1].name().length();
         };
         IntToLongFunction icuList = r -> {
@@ -68,6 +68,31 @@ public final class NameListBench {
         };
         KitBench.measure(new String[] {"list_10000_names_kit_calls", "list_10000_names_kit_one_pass", "list_10000_names_icu4j"},
                 new IntToLongFunction[] {kitCalls, kitOnePass, icuList}, 1);
+        // The two parts apart: the keys of every name, and the sort of keys made before.
+        String[] kitKeys = new String[count];
+        CollationKey[] icuKeys = new CollationKey[count];
+        for (int i = 0; i < count; i++) {
+            kitKeys[i] = PinyinNames.sortKey(names[i]);
+            icuKeys[i] = icu.getCollationKey(names[i]);
+        }
+        KitBench.measure(new String[] {"keys_10000_names_kit_one_pass", "keys_10000_names_icu4j", "sort_10000_keys_kit",
+                "sort_10000_keys_icu4j"}, new IntToLongFunction[] {r -> {
+                    long acc = 0;
+                    for (String name : names) acc += PinyinNames.listForms(name).sortKey().length();
+                    return acc;
+                }, r -> {
+                    long acc = 0;
+                    for (String name : names) acc += icu.getCollationKey(name).toByteArray().length + index.getBucketIndex(name);
+                    return acc;
+                }, r -> {
+                    String[] k = kitKeys.clone();
+                    Arrays.sort(k);
+                    return k[0].length();
+                }, r -> {
+                    CollationKey[] k = icuKeys.clone();
+                    Arrays.sort(k);
+                    return k[0].getSourceString().length();
+                }}, 1);
         KitBench.measure(new String[] {"toPinyin_10000_names", "sortKey_10000_names", "indexLetter_10000_names"},
                 new IntToLongFunction[] {r -> {
                     long acc = 0;

@@ -37,10 +37,18 @@ public final class Simplified {
 
     private final int[] traditional;
     private final int[] simplified;
+    /**
+     * The simplified form of each BMP code point, 0 for none, U+FFFF for one
+     * above U+FFFF: a name call folds every character it reads.
+     */
+    private final char[] bmp = new char[0x10000];
 
     private Simplified(int[] traditional, int[] simplified) {
         this.traditional = traditional;
         this.simplified = simplified;
+        for (int i = 0; i < traditional.length; i++) {
+            if (traditional[i] <= 0xFFFF) bmp[traditional[i]] = simplified[i] <= 0xFFFF ? (char) simplified[i] : '\uFFFF';
+        }
     }
 
     /**
@@ -60,6 +68,7 @@ public final class Simplified {
      */
     public int fold(int cp) {
         if (cp < FIRST) return cp;
+        if (cp <= 0xFFFF && bmp[cp] != '\uFFFF') return bmp[cp] == 0 ? cp : bmp[cp];
         int i = Arrays.binarySearch(traditional, cp);
         return i < 0 ? cp : simplified[i];
     }

@@ -122,6 +122,15 @@ public final class WordTable {
     }
 
     /**
+     * The code points that words of the table start with.
+     *
+     * @return the first code point of every word, unmodifiable
+     */
+    public java.util.Set<Integer> firstCodePoints() {
+        return java.util.Collections.unmodifiableSet(longest.keySet());
+    }
+
+    /**
      * The longest word of the table that the code points hold from {@code k}
      * on, as its syllables (one per code point).
      *

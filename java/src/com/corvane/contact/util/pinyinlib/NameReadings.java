@@ -27,6 +27,13 @@ final class NameReadings {
         final char[] letters;
         /** 1 to 4, 0 for the neutral tone. */
         final int tone;
+        /**
+         * What a sort key holds of the syllable: the letters, ü as u; the end
+         * of the letters (U+0001: below every letter, so that a syllable
+         * precedes the longer ones it starts); whether u was ü; the tone,
+         * neutral after the fourth.
+         */
+        final String sortPart;
 
         private Syllable(String marked) {
             this.marked = Normalizer.normalize(marked, Normalizer.Form.NFC);
@@ -57,6 +64,10 @@ final class NameReadings {
             this.plain = plain.toString();
             this.letters = letters.toString().toCharArray();
             this.tone = tone;
+            StringBuilder part = new StringBuilder(this.letters.length + 3);
+            for (char c : this.letters) part.append(c == 'ü' ? 'u' : c);
+            this.sortPart = part.append('\u0001').append(this.plain.indexOf('v') >= 0 ? '1' : '0')
+                    .append(tone == 0 ? '5' : (char) ('0' + tone)).toString();
         }
     }
 
@@ -206,8 +217,6 @@ final class NameReadings {
         final int[] cps;
         /** Where each code point starts in {@link #source}. */
         final int[] at;
-        /** Where each code point ends in {@link #source}: a supplementary one takes two chars. */
-        private final int[] ends;
         /** The code points as the surname and word tables are looked up in: {@link #cps}, simplified. */
         final int[] lookup;
 
@@ -219,24 +228,21 @@ final class NameReadings {
         /** The first {@code limit} visible code points of {@code source}, folded, as {@code data} simplifies them. */
         Text(String source, int limit, Registration data) {
             this.source = source;
-            int cap = Math.min(limit, source.codePointCount(0, source.length()));
+            int cap = Math.min(limit, source.length());
             int[] c = new int[cap];
             int[] a = new int[cap];
-            int[] e = new int[cap];
             int n = 0;
             for (int i = 0; i < source.length() && n < cap; ) {
                 int cp = source.codePointAt(i);
-                int next = i + Character.charCount(cp);
-                if (!Invisible.inName(cp)) {
+                // No format character or control lies in U+3400..U+FDFF, where a Chinese name's characters are.
+                if ((cp >= 0x3400 && cp <= 0xFDFF) || !Invisible.inName(cp)) {
                     a[n] = i;
-                    e[n] = next;
                     c[n++] = fold(cp);
                 }
-                i = next;
+                i += Character.charCount(cp);
             }
             cps = n == cap ? c : Arrays.copyOf(c, n);
             at = n == cap ? a : Arrays.copyOf(a, n);
-            ends = n == cap ? e : Arrays.copyOf(e, n);
             Simplified simplified = data == null ? null : data.simplified();
             int[] l = cps;
             for (int k = 0; simplified != null && k < n; k++) {
@@ -248,9 +254,9 @@ final class NameReadings {
             lookup = l;
         }
 
-        /** Where code point {@code k} ends in the text. */
+        /** Where code point {@code k} ends in the text: a supplementary one takes two chars. */
         int end(int k) {
-            return ends[k];
+            return at[k] + Character.charCount(source.codePointAt(at[k]));
         }
 
         int length() {
@@ -273,21 +279,63 @@ final class NameReadings {
 
     /** The word of the word table at code point {@code k} as {@link WordTable#wordAt} finds it, or null (null table too). */
     static Syllable[] wordAt(WordTable words, Text text, int k) {
-        String[] word = words == null ? null : words.wordAt(text.lookup, k);
+        if (words == null || k >= text.length()) return null;
+        WordIndex index = wordIndex;
+        if (index == null || index.table != words) {
+            index = new WordIndex(words);
+            wordIndex = index;
+        }
+        int first = text.lookup[k];
+        if (first <= 0xFFFF && !index.starts[first]) return null;  // most characters start no word
+        String[] word = words.wordAt(text.lookup, k);
         if (word == null) return null;
-        Syllable[] s = new Syllable[word.length];
+        Syllable[] s = index.found.get(word);  // the table's own array: one key per word
+        if (s != null) return s;
+        s = new Syllable[word.length];
         for (int i = 0; i < word.length; i++) s[i] = syllable(word[i]);
+        index.found.put(word, s);
         return s;
     }
+
+    /**
+     * What a word table's lookups need again at every character: which
+     * characters start a word of it, and the words met so far as syllables
+     * (by the table's arrays, which stand for their words). For one table at
+     * a time, the one of the registration in use. Callers do not change the
+     * arrays they get.
+     */
+    private static final class WordIndex {
+        final WordTable table;
+        final boolean[] starts = new boolean[0x10000];
+        final Map<String[], Syllable[]> found = new ConcurrentHashMap<>();
+
+        WordIndex(WordTable table) {
+            this.table = table;
+            for (int cp : table.firstCodePoints()) {
+                if (cp <= 0xFFFF) starts[cp] = true;
+            }
+        }
+    }
+
+    private static volatile WordIndex wordIndex;
 
     /**
      * The longest surname of the table that the text starts with at code
      * point {@code k}, or null (also when the bundle has no surname table).
      */
     static Surname surnameAt(Surnames table, Text text, int k) {
-        if (table == null) return null;
+        if (table == null || k >= text.length()) return null;
+        SurnameIndex index = surnameIndex;
+        if (index == null || index.table != table) {
+            index = new SurnameIndex(table);
+            surnameIndex = index;
+        }
+        int first = text.lookup[k];
+        if (first <= 0xFFFF && !index.starts[first]) return null;  // most names: no surname of the table
         for (int length = Math.min(table.longest(), text.length() - k); length > 0; length--) {
             String chars = text.lookupString(k, k + length);
+            Surname found = index.found.get(chars);
+            if (found != null) return found;
             String[][] readings = table.readings(chars);
             if (readings == null) continue;
             Syllable[][] syllables = new Syllable[readings.length][];
@@ -295,10 +343,33 @@ final class NameReadings {
                 syllables[a] = new Syllable[readings[a].length];
                 for (int i = 0; i < readings[a].length; i++) syllables[a][i] = syllable(readings[a][i]);
             }
-            return new Surname(chars, syllables);
+            found = new Surname(chars, syllables);
+            index.found.put(chars, found);
+            return found;
         }
         return null;
     }
+
+    /**
+     * What a surname table's lookups need again on every name: which
+     * characters start a surname of it, and the surnames met so far as
+     * syllables. For one table at a time, the one of the registration in use.
+     */
+    private static final class SurnameIndex {
+        final Surnames table;
+        final boolean[] starts = new boolean[0x10000];
+        final Map<String, Surname> found = new ConcurrentHashMap<>();
+
+        SurnameIndex(Surnames table) {
+            this.table = table;
+            for (String s : table.surnames()) {
+                int cp = s.codePointAt(0);
+                if (cp <= 0xFFFF) starts[cp] = true;
+            }
+        }
+    }
+
+    private static volatile SurnameIndex surnameIndex;
 
     static boolean isSpace(int c) {
         return Character.isWhitespace(c) || Character.isSpaceChar(c);

@@ -276,9 +276,10 @@ public final class PinyinNames {
     /**
      * A contact list's two forms of a name, its section and its sort key,
      * from one reading of it: what {@link #indexLetter} and {@link #sortKey}
-     * give, in about the time of the second alone. Immutable.
+     * give, in about the time of the second alone. Immutable; ordered by
+     * sort key ({@code Arrays.sort(forms)} sorts a contact list).
      */
-    public static final class ListForms {
+    public static final class ListForms implements Comparable<ListForms> {
         private final String name;
         private final String indexLetter;
         private final String sortKey;
@@ -314,6 +315,17 @@ public final class PinyinNames {
          */
         public String sortKey() {
             return sortKey;
+        }
+
+        /**
+         * Orders by sort key, as a contact list is sorted.
+         *
+         * @param other another name's forms
+         * @return the comparison of the two sort keys
+         */
+        @Override
+        public int compareTo(ListForms other) {
+            return sortKey.compareTo(other.sortKey);
         }
     }
 
@@ -352,10 +364,8 @@ public final class PinyinNames {
                     inWord = false;
                 }
                 if (s != null) {
-                    // The letters, ü as u; then whether u was ü; the tone, neutral after the fourth; the character.
-                    for (char c : s.letters) key.append(c == 'ü' ? 'u' : c);
-                    key.append(LETTERS_END).append(s.plain.indexOf('v') >= 0 ? '1' : '0')
-                            .append(s.tone == 0 ? '5' : (char) ('0' + s.tone)).appendCodePoint(cp);
+                    // The syllable's part (see Syllable.sortPart), then the character.
+                    key.append(s.sortPart).appendCodePoint(cp);
                 }
                 continue;
             }
@@ -371,10 +381,9 @@ public final class PinyinNames {
         return key.append('\u0000').append(n).toString();
     }
 
-    /** Ends a syllable's letters: below every letter, so that a syllable precedes the longer ones it starts. */
-    private static final char LETTERS_END = '\u0001';
     /**
-     * Ends a run of other characters: its letters end as a syllable's do, and
+     * Ends a run of other characters: its letters end as a syllable's do
+     * (U+0001, see NameReadings.Syllable.sortPart), and
      * then "00" sorts it before a syllable of the same letters (tone 1 to 5).
      */
     private static final String WORD_END = "\u000100";
