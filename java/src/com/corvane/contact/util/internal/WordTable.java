@@ -122,12 +122,12 @@ public final class WordTable {
     }
 
     /**
-     * The code points that words of the table start with.
+     * Every word of the table.
      *
-     * @return the first code point of every word, unmodifiable
+     * @return the words, unmodifiable
      */
-    public java.util.Set<Integer> firstCodePoints() {
-        return java.util.Collections.unmodifiableSet(longest.keySet());
+    public java.util.Set<String> words() {
+        return java.util.Collections.unmodifiableSet(words.keySet());
     }
 
     /**

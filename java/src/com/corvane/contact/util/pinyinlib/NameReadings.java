@@ -285,8 +285,10 @@ final class NameReadings {
             index = new WordIndex(words);
             wordIndex = index;
         }
-        int first = text.lookup[k];
-        if (first <= 0xFFFF && !index.starts[first]) return null;  // most characters start no word
+        // Most characters start no word, and most that do are not followed by a word's second character.
+        if (k + 1 >= text.length() || Arrays.binarySearch(index.pairs, pair(text.lookup[k], text.lookup[k + 1])) < 0) {
+            return null;
+        }
         String[] word = words.wordAt(text.lookup, k);
         if (word == null) return null;
         Syllable[] s = index.found.get(word);  // the table's own array: one key per word
@@ -298,23 +300,30 @@ final class NameReadings {
     }
 
     /**
-     * What a word table's lookups need again at every character: which
-     * characters start a word of it, and the words met so far as syllables
+     * What a word table's lookups need again at every character: the first
+     * two characters of each word, and the words met so far as syllables
      * (by the table's arrays, which stand for their words). For one table at
      * a time, the one of the registration in use. Callers do not change the
      * arrays they get.
      */
     private static final class WordIndex {
         final WordTable table;
-        final boolean[] starts = new boolean[0x10000];
+        /** {@link #pair} of each word's first two code points, ascending. */
+        final long[] pairs;
         final Map<String[], Syllable[]> found = new ConcurrentHashMap<>();
 
         WordIndex(WordTable table) {
             this.table = table;
-            for (int cp : table.firstCodePoints()) {
-                if (cp <= 0xFFFF) starts[cp] = true;
-            }
+            long[] p = new long[table.size()];
+            int n = 0;
+            for (String w : table.words()) p[n++] = pair(w.codePointAt(0), w.codePointAt(w.offsetByCodePoints(0, 1)));
+            Arrays.sort(p, 0, n);
+            pairs = Arrays.copyOf(p, n);
         }
+    }
+
+    private static long pair(int first, int second) {
+        return ((long) first << 21) | second;
     }
 
     private static volatile WordIndex wordIndex;

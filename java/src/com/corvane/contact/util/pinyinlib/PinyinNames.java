@@ -365,7 +365,7 @@ public final class PinyinNames {
                 }
                 if (s != null) {
                     // The syllable's part (see Syllable.sortPart), then the character.
-                    key.append(s.sortPart).appendCodePoint(cp);
+                    appendOrdered(key.append(s.sortPart), cp);
                 }
                 continue;
             }
@@ -378,7 +378,25 @@ public final class PinyinNames {
             inWord = true;
         }
         if (inWord) key.append(WORD_END);
-        return key.append('\u0000').append(n).toString();
+        key.append('\u0000');
+        for (int i = 0; i < n.length(); i++) appendOrdered(key, n.charAt(i));
+        return key.toString();
+    }
+
+    /**
+     * A character of the key's written text (a Chinese character after its
+     * syllable, the name at the end) as three chars of U+0020..U+005F, six
+     * bits each, the high ones first, per UTF-16 unit: ordered as the units
+     * are, and a key of a Chinese name all Latin-1, which Java stores and
+     * compares a byte a char.
+     */
+    private static void appendOrdered(StringBuilder key, int cp) {
+        if (cp > 0xFFFF) {
+            appendOrdered(key, Character.highSurrogate(cp));
+            appendOrdered(key, Character.lowSurrogate(cp));
+            return;
+        }
+        key.append((char) (0x20 + (cp >> 12))).append((char) (0x20 + ((cp >> 6) & 0x3F))).append((char) (0x20 + (cp & 0x3F)));
     }
 
     /**
