@@ -136,7 +136,7 @@ void CheckReadings(const Bytes& b, Report* report, std::vector<rf::Record>* out)
     rf::Record r;
     r.offset = static_cast<int64_t>(at);
     const std::string which = "character " + std::to_string(read) + ": ";
-    if (b.size() - at < rf::kRecordHead || b.size() - at - rf::kRecordHead < 2u * b[at + 4]) {
+    if (b.size() - at < rf::kRecordHead || b.size() - at - rf::kRecordHead < size_t{2} * b[at + 4]) {
       report->Error("readings-truncated", r.offset, which + "runs past the end of the table");
       return;
     }
