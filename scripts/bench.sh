@@ -229,17 +229,26 @@ if kit:
     if "register_first" in kit:
         lines.append(f"| `ContactData.register`, the first of the process (loads both libraries) | {kit['register_first'] / 1e6:.1f} ms | – |")
         lines.append(f"| `ContactData.register` again while registered (identity check, swap) | {kit['register_again'] / 1e6:.2f} ms | – |")
+        if "register_again_descriptor" in kit:
+            lines.append(f"| the same from a `FileDescriptor` on a desktop JVM (read on a thread of the kit's) | "
+                         f"{kit['register_again_descriptor'] / 1e6:.2f} ms | – |")
+        for phase, what in (("", "alone"), ("_register_waiting", "with a `register` waiting")):
+            key = "sortKey_parallel_held_10000_names" + phase
+            if key in kit:
+                lines.append(f"| `sortKey` of 10,000 names on a parallel stream inside a `hold()`, {what} | "
+                             f"{kit[key] / 1e6:.1f} ms | – |")
         lines.append(f"| a `locate` that meets a swap: 200th longest of the calls during 200 registers | "
                      f"{kit['locate_200th_longest_during_register'] / 1e3:.0f} µs | – |")
         lines.append(f"| `locate`, median call: alone / during those registers | {ns(kit['locate_median_alone'])} / "
                      f"{ns(kit['locate_median_during_register'])} | – |")
     lines.append("")
     if "register_first" in kit:
-        lines.append("Every kit call holds the registered data (a read lock) for the whole call; `register` reads and checks the")
-        lines.append("new bundle first and takes the write lock only to release the native tables and register the new ones, so")
-        lines.append("a call that arrives during a swap waits for about that long, the row above, and the libraries never hold")
-        lines.append("two sets of tables. What is held twice for a moment: the kit's own descriptor on the old and the new file,")
-        lines.append("and the parsed tables of the kinds read in Java until the old registration is let go, "
+        lines.append("Every kit call holds the registered data for the whole call; `register` reads and checks the new bundle")
+        lines.append("first and waits only to release the native tables and register the new ones: calls that arrive while it")
+        lines.append("waits go after it (unless an app's `hold()` is open, which lets every call in), so a call that meets a swap")
+        lines.append("waits for about that long, the row above, and the libraries never hold two sets of tables. What is held")
+        lines.append("twice for a moment: the kit's own descriptor on the old and the new file, and the parsed tables of the")
+        lines.append("kinds read in Java until the old registration is let go, "
                      f"{kit['java_tables_bytes'] / 1024:.0f} KiB of heap")
         lines.append("for this bundle (what a registration takes beyond none).")
         lines.append("")
