@@ -354,8 +354,9 @@ review.sort((a, b) => (a[5] === 'open' ? 0 : 1) - (b[5] === 'open' ? 0 : 1) || (
 const open = review.filter(r => r[5] === 'open').length;
 const header = [
   '# Written by tools/import/import-words.js at each import: do not edit, decide in word-readings.tsv.',
-  '# Every word of words.tsv is held against npm pinyin 4.0.0\'s phrase dictionary (the reference) and, where',
-  '# the import had one, flagged by CC-CEDICT (which gives no reading here). A row is a word on which one of',
+  '# Every word of words.tsv is held against npm pinyin 4.0.0\'s phrase dictionary (the reference; the words',
+  '# it is the source of, against pinyin-pro) and, where the import had one, flagged by CC-CEDICT (which',
+  '# gives no reading here). A row is a word on which one of',
   '# them disagrees with the table, or a word left out because no source has it although pinyin-pro guesses',
   '# a reading other than the kit\'s. "open" rows are undecided: a row of word-readings.tsv decides one.',
   '# ' + sorted.length + ' words: ' + Object.entries(counts).filter(([k]) => k !== 'no source').map(([k, v]) => v + ' ' + k).join(', ') +
