@@ -102,9 +102,10 @@ public final class Location {
     }
 
     /**
-     * The city of a mobile number or the area of a fixed-line one; for
-     * {@link Kind#INTERNATIONAL} the region's name as a caller-ID line shows
-     * it (中国香港, 美国).
+     * The city of a mobile number or the area of a fixed-line one; the name
+     * of a service number the data's service table holds (95588 中国工商银行,
+     * 110 报警); for {@link Kind#INTERNATIONAL} the region's name as a
+     * caller-ID line shows it (中国香港, 美国).
      *
      * @return the place, "" when unknown
      */
