@@ -167,8 +167,10 @@ final class NumberForms {
         // +86 10 6552 9988 is Beijing: an SMS sender's 106 only where no fixed-line number fits.
         Location fixed = r.isEmpty() ? null : fixedLine("0" + r);
         if (fixed != null) return fixed;
-        // +86 before a short code dials the short code, as libphonenumber reads +86 95588.
-        return isService(r, services) ? service(r) : unknown("+86" + rest);
+        if (isSmsSender(r)) return service(r);
+        // +86 before a short code dials the short code, as libphonenumber reads +86 95588; after a
+        // trunk 0 it reads no short code (+86 (0)95588 is only a short match of 95588 to it).
+        return !rest.startsWith("0") && isService(rest, services) ? service(rest) : unknown("+86" + rest);
     }
 
     private static Location national(String d, Services services) {
