@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Errors.h"
+#include "Records.h"
 #include "Text.h"
 #include "Tsv.h"
 
@@ -55,12 +56,6 @@ std::string ReferenceFault(const std::string& s) {
   return "";
 }
 
-bool BytesBefore(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-  });
-}
-
 }  // namespace
 
 Bytes BuildServices(const std::string& path) { return BuildServicesSource(path, ReadWholeFile(path)); }
@@ -80,15 +75,7 @@ Bytes BuildServicesSource(const std::string& path, const std::string& content) {
   if (records.size() > vf::kMaxRecords) {
     throw SourceError(path, 0, std::to_string(records.size()) + " numbers (at most " + std::to_string(vf::kMaxRecords) + ")");
   }
-  std::stable_sort(records.begin(), records.end(),
-                   [](const vf::Record& a, const vf::Record& b) { return BytesBefore(a.number, b.number); });
-  for (size_t i = 1; i < records.size(); ++i) {
-    if (records[i].number == records[i - 1].number) {
-      const auto [first, second] = std::minmax(records[i - 1].offset, records[i].offset);
-      throw SourceError(path, static_cast<int>(second),
-                        "duplicate key: " + records[i].number + " is already given on line " + std::to_string(first));
-    }
-  }
+  SortUniqueByBytes(path, &records, [](const vf::Record& r) -> const std::string& { return r.number; });
   return vf::Encode(records);
 }
 
@@ -101,21 +88,13 @@ void CheckServices(const Bytes& b, Report* report, std::vector<vf::Record>* out)
                   "record count " + std::to_string(count) + " outside 1.." + std::to_string(vf::kMaxRecords));
     return;
   }
-  size_t at = vf::kHeaderSize;
-  // The next u8-length text at `at`, or false when it runs past the end.
-  auto text8 = [&b, &at](std::string* s) {
-    if (at >= b.size() || b.size() - at - 1 < b[at]) return false;
-    const size_t n = b[at];
-    s->assign(b.begin() + static_cast<std::ptrdiff_t>(at + 1), b.begin() + static_cast<std::ptrdiff_t>(at + 1 + n));
-    at += 1 + n;
-    return true;
-  };
+  Text8Reader in(b, vf::kHeaderSize);
   std::string previous;
   for (int i = 0; i < count; ++i) {
     vf::Record r;
-    r.offset = static_cast<int64_t>(at);
+    r.offset = static_cast<int64_t>(in.at());
     const std::string which = "record " + std::to_string(i) + ": ";
-    if (!text8(&r.number)) {
+    if (!in.Next(&r.number)) {
       report->Error("services-truncated", r.offset, which + "runs past the end of the table");
       return;
     }
@@ -129,15 +108,15 @@ void CheckServices(const Bytes& b, Report* report, std::vector<vf::Record>* out)
                         ": numbers must ascend by their bytes, each once");
     }
     previous = r.number;
-    int64_t where = static_cast<int64_t>(at);
-    if (!text8(&r.name)) {
+    int64_t where = static_cast<int64_t>(in.at());
+    if (!in.Next(&r.name)) {
       report->Error("services-truncated", r.offset, which + "runs past the end of the table");
       return;
     }
     fault = NameFault(r.name);
     if (!fault.empty()) report->Error("services-name", where, which + fault);
-    where = static_cast<int64_t>(at);
-    if (!text8(&r.reference)) {
+    where = static_cast<int64_t>(in.at());
+    if (!in.Next(&r.reference)) {
       report->Error("services-truncated", r.offset, which + "runs past the end of the table");
       return;
     }
@@ -146,8 +125,9 @@ void CheckServices(const Bytes& b, Report* report, std::vector<vf::Record>* out)
     report->summary = "service-number table, " + std::to_string(i + 1) + " number" + (i == 0 ? "" : "s");
     if (out != nullptr) out->push_back(std::move(r));
   }
-  if (at < b.size()) {
-    report->Error("services-leftover", static_cast<int64_t>(at), std::to_string(b.size() - at) + " bytes after the last record");
+  if (in.at() < b.size()) {
+    report->Error("services-leftover", static_cast<int64_t>(in.at()),
+                  std::to_string(b.size() - in.at()) + " bytes after the last record");
   }
 }
 

@@ -1,7 +1,6 @@
 package com.corvane.contact.util.internal;
 
 import static com.corvane.contact.util.internal.LittleEndian.u16;
-import static com.corvane.contact.util.internal.LittleEndian.u8;
 
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
@@ -76,7 +75,7 @@ public final class Services {
         int previousLength = 0;
         for (int i = 0; i < count; i++) {
             String where = "service-number table: record " + i + " at offset " + at + ": ";
-            int d = field(b, at, where, "number", MAX_DIGITS);
+            int d = TableHeader.field(b, at, where, "number", MAX_DIGITS);
             if (d < MIN_DIGITS || !digits(b, at + 1, d)) {
                 throw new IOException(where + "the number is not " + MIN_DIGITS + " to " + MAX_DIGITS
                         + " digits starting with 1 to 9");
@@ -88,14 +87,14 @@ public final class Services {
             previousAt = at + 1;
             previousLength = d;
             at += 1 + d;
-            int m = field(b, at, where, "name", MAX_NAME_BYTES);
+            int m = TableHeader.field(b, at, where, "name", MAX_NAME_BYTES);
             String name = Utf8.decode(b, at + 1, m);
             if (m == 0 || name == null || !visibleName(name)) {
                 throw new IOException(where + "the name is not UTF-8 text without control or invisible characters"
                         + " and without a space at either end");
             }
             at += 1 + m;
-            int r = field(b, at, where, "reference", MAX_REFERENCE_BYTES);
+            int r = TableHeader.field(b, at, where, "reference", MAX_REFERENCE_BYTES);
             String reference = Utf8.decode(b, at + 1, r);
             if (r == 0 || reference == null || Utf8.hasControl(reference)) {
                 throw new IOException(where + "the reference is not UTF-8 text without control characters");
@@ -105,15 +104,6 @@ public final class Services {
         }
         if (at != b.length) throw new IOException("service-number table: " + (b.length - at) + " bytes after the last record");
         return new Services(names);
-    }
-
-    /** The length byte at {@code at} of a field that must fit in the table and in {@code max}. */
-    private static int field(byte[] b, int at, String where, String what, int max) throws IOException {
-        if (at >= b.length) throw new IOException(where + "runs past the end");
-        int len = u8(b, at);
-        if (len > max) throw new IOException(where + "a " + what + " longer than " + max + " bytes");
-        if (b.length - at - 1 < len) throw new IOException(where + "runs past the end");
-        return len;
     }
 
     private static boolean digits(byte[] b, int at, int n) {
