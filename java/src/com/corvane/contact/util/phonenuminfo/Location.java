@@ -13,7 +13,7 @@ public final class Location {
         MOBILE,
         /** A fixed-line number with its area code (075512345678), a bare area code (0755), or a local number without one. */
         FIXED_LINE,
-        /** An emergency number, a carrier's or company's short code, a 400/800 number. */
+        /** An emergency number, a carrier's or company's short code, a 400/800 number, any number of the data's service table. */
         SERVICE,
         /** A number under another country code (+85223456789). */
         INTERNATIONAL,
