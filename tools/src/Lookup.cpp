@@ -161,13 +161,11 @@ std::string ServiceNames::Lookup(const std::string& number) const {
 std::string NumberFormsLine(const std::string& number, const ServiceNames* services) {
   std::string e164;
   std::string formatted;
-  if (services != nullptr && !services->Name(number).empty()) {
-    formatted = number;  // a short service number has no E.164 form and is shown as it is
-  } else if (IsBareMobileNumber(number)) {
+  if (IsBareMobileNumber(number)) {
     e164 = "+86" + number;
     formatted = number.substr(0, 3) + " " + number.substr(3, 4) + " " + number.substr(7);
-  } else if (IsBareAreaCode(number)) {
-    formatted = number;  // an area code alone has no E.164 form
+  } else if (IsBareAreaCode(number) || (services != nullptr && !services->Name(number).empty())) {
+    formatted = number;  // an area code alone and a short service number have no E.164 form
   } else {
     return "";
   }
