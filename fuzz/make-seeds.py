@@ -220,6 +220,7 @@ def default_data_seeds(d):
     put('words_check', 'default-data', w[:8] + struct.pack('<I', kept) + w[12:pos])
     put('surnames_check', 'default-data', tables[('surnames', 0)])
     put('version_check', 'default-data', tables[('version', 0)])
+    put('services_check', 'default-data', tables[('services', 0)])
 
 
 
@@ -278,7 +279,20 @@ def version_check_seeds():
     put('version_check', 'newer', b'CDVN' + struct.pack('<HH', 2, 3) + b'abc')
 
 
+def services(records):
+    # records: (number, name, reference), in table order
+    out = b'CDSV' + struct.pack('<HH', 1, len(records))
+    return out + b''.join(text8(n) + text8(name) + text8(ref) for n, name, ref in records)
+
+
+def services_check_seeds():
+    put('services_check', 'two', services([('110', '报警', '特种服务号码'), ('95588', '中国工商银行', '95XXX')]))
+    put('services_check', 'longest', services([('116114', '电话导航', 'r')]))
+    put('services_check', 'unsorted', services([('95588', 'a', 'r'), ('110', 'b', 'r')]))
+
+
 keyed_seeds()
+services_check_seeds()
 haoduan_seeds()
 surnames_check_seeds()
 version_check_seeds()

@@ -207,6 +207,9 @@ if kit:
             r = kit[ours] / kit[base]
             lines.append(f"| `locate`, {what}, every field read (E.164, display form, region, extension, place): "
                          f"{ns(kit[ours])} | {r:.2f} × | " + ("met" if r <= 1.3 else "NOT met") + " (≤ 1.3 × the native call) |")
+    if "locate_service" in kit:
+        lines.append(f"| `locate`, a service number named by the service table (`95588`, `+86 10086`) | "
+                     f"{ns(kit['locate_service'])} | – |")
     if "formatAsYouType_keystroke" in kit:
         lines.append(f"| `formatAsYouType`, one keystroke (the digits typed so far) | {ns(kit['formatAsYouType_keystroke'])} | – |")
         lines.append(f"| `matchKey` of 10,000 contacts' numbers, the index built once | "

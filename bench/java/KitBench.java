@@ -379,6 +379,15 @@ public final class KitBench {
                 i -> Dialmark.seachMobileNumNative(bare[i], key[i])[1].length()}, n);
         measure(new String[] {"locate_fixed_all_fields", "native_fixed"}, new IntToLongFunction[] {i -> fields(fixed[i]),
                 i -> Dialmark.seachPhoneNumNative(area[i]).length()}, n);
+        // Service numbers of the service table as they arrive, bare or after +86 / 0086, their names read.
+        String[] services = {"95588", "+86 10086", "0086 12306", "110", "11185", "+86 116114", "955 99", "12345"};
+        String[] service = new String[n];
+        for (int i = 0; i < n; i++) service[i] = services[random.nextInt(services.length)];
+        for (String s : services) {
+            if (NumberLocator.locate(s).place().isEmpty()) throw new IllegalStateException(s + ": no name");
+        }
+        measure(new String[] {"locate_service"},
+                new IntToLongFunction[] {i -> NumberLocator.locate(service[i]).place().length()}, n);
         // One keystroke: the display of the digits typed so far, every prefix of mobile and fixed-line numbers.
         String[] typed = new String[n];
         for (int i = 0; i < n; i++) {

@@ -8,6 +8,7 @@
 #include "Keyed.h"
 #include "RegionTable.h"
 #include "Registry.h"
+#include "Services.h"
 #include "Surnames.h"
 #include "TableFormat.h"
 #include "Words.h"
@@ -59,6 +60,8 @@ Bytes BuildSurnameTable(const std::string& path, const PinyinLayout&) { return B
 void CheckSurnameTable(const Bytes& region, Report* report, CrossRefs*) { CheckSurnames(region, report, nullptr); }
 Bytes BuildVersionTable(const std::string& path, const PinyinLayout&) { return BuildDataVersion(path); }
 void CheckVersionTable(const Bytes& region, Report* report, CrossRefs*) { CheckDataVersion(region, report, nullptr); }
+Bytes BuildServiceTable(const std::string& path, const PinyinLayout&) { return BuildServices(path); }
+void CheckServiceTable(const Bytes& region, Report* report, CrossRefs*) { CheckServices(region, report, nullptr); }
 
 std::string DumpArea(const Bytes& region, Report* report) { return DumpKeyed(kAreaFormat, region, report); }
 std::string DumpCardtype(const Bytes& region, Report* report) { return DumpKeyed(kCardtypeFormat, region, report); }
@@ -92,6 +95,10 @@ constexpr KindInfo kKinds[] = {
     {TableKind::kVersion, "version", "version.txt", false, Registration::kJava, -1,
      "one line: when the data was made, and its sources with their versions", BuildVersionTable,
      CheckVersionTable, DumpDataVersion},
+    {TableKind::kServices, "services", "services.tsv", false, Registration::kJava, -1,
+     "number<TAB>name<TAB>reference   3 to 6 digits, the name a caller ID shows,\n"
+     "            the public assignment the number rests on",
+     BuildServiceTable, CheckServiceTable, DumpServices},
 };
 
 constexpr size_t kKindCount = sizeof(kKinds) / sizeof(kKinds[0]);

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the broken-file case tables of the tables the kit reads itself
-(region.tsv, words.tsv, surnames.tsv, version.tsv beside this script), and
+(region.tsv, words.tsv, surnames.tsv, version.tsv, services.tsv beside this script), and
 the case table of the mobile ranges (mobile-ranges.tsv):
 name<TAB>bytes<TAB>verdict, the bytes the whole region in hex. The data
 tool's checker and the kit's parser must both give every case its verdict:
@@ -265,6 +265,67 @@ def version_cases():
     ]
 
 
+# ---- services -----------------------------------------------------------------------------------------
+
+def services_table(records, count=None, version=1, magic=b'CDSV'):
+    return magic + u16(version) + u16(len(records) if count is None else count) + b''.join(records)
+
+
+def vrec(number, name='中国工商银行', ref='95XXX 全国统一客户服务号码'):
+    return text8(number) + text8(name) + text8(ref)
+
+
+SV = [vrec('110', '报警', '特种服务号码'), vrec('95588')]
+
+
+def services_cases():
+    many = [vrec('%d' % (100000 + i), 'a', 'r') for i in range(4097)]
+    return [
+        ('two numbers', services_table(SV), 'ok'),
+        ('services-short-header: 7 bytes', b'CDSV\x01\x00\x01', 'error'),
+        ('services-magic: CDSX', services_table(SV, magic=b'CDSX'), 'error'),
+        ('services-version: layout version 0', services_table(SV, version=0), 'error'),
+        ('services-newer: layout version 2', services_table(SV, version=2), 'newer'),
+        ('services-newer: layout version 2, nothing else of it read', services_table([], count=0, version=2) + b'\0', 'newer'),
+        ('services-count: no record', services_table([]), 'error'),
+        ('4096 numbers, the most', services_table(many[:4096]), 'ok'),
+        ('services-count: 4097 numbers', services_table(many), 'error'),
+        ('services-truncated: fewer records than the count', services_table(SV[:1], count=2), 'error'),
+        ('services-truncated: a name cut short', services_table([vrec('110')[:6]]), 'error'),
+        ('services-truncated: no reference', services_table([text8('110') + text8('报警')]), 'error'),
+        ('services-leftover: a byte after the last record', services_table(SV) + b'\0', 'error'),
+        ('services-unsorted', services_table([SV[1], SV[0]]), 'error'),
+        ('services-unsorted: by bytes, not by value (95588 before 110)', services_table([vrec('95588'), vrec('110')]), 'error'),
+        ('ascending by bytes: 11185 before 114', services_table([vrec('11185'), vrec('114')]), 'ok'),
+        ('services-duplicate', services_table([SV[1], SV[1]]), 'error'),
+        ('a number of 3 digits, the shortest', services_table([vrec('114')]), 'ok'),
+        ('services-number: 2 digits', services_table([vrec('11')]), 'error'),
+        ('a number of 6 digits, the longest', services_table([vrec('116114')]), 'ok'),
+        ('services-number: 7 digits (a local number)', services_table([vrec('1161140')]), 'error'),
+        ('services-number: starting with 0 (an area code)', services_table([vrec('010')]), 'error'),
+        ('services-number: a letter', services_table([vrec('95a88')]), 'error'),
+        ('services-number: a full-width digit', services_table([vrec('9558８')]), 'error'),
+        ('services-number: empty', services_table([vrec('')]), 'error'),
+        ('services-name: empty', services_table([vrec('110', '')]), 'error'),
+        ('a name of 64 bytes, the longest', services_table([vrec('110', 'a' + '报' * 21)]), 'ok'),
+        ('services-name: 65 bytes', services_table([vrec('110', 'ab' + '报' * 21)]), 'error'),
+        ('a name with a space inside', services_table([vrec('110', 'China Mobile')]), 'ok'),
+        ('services-name: a space at the start', services_table([vrec('110', ' 报警')]), 'error'),
+        ('services-name: an ideographic space at the end', services_table([vrec('110', '报警\u3000')]), 'error'),
+        ('services-name: a TAB', services_table([vrec('110', '报\t警')]), 'error'),
+        ('services-name: a C1 control', services_table([vrec('110', '报\x85')]), 'error'),
+        ('services-name: a zero-width space (U+200B)', services_table([vrec('110', '报\u200b警')]), 'error'),
+        ('services-name: a byte-order mark (U+FEFF)', services_table([vrec('110', '\ufeff报警')]), 'error'),
+        ('services-name: not UTF-8', services_table([vrec('110', b'\xe6\x8a')]), 'error'),
+        ('services-name: a surrogate in 3 bytes', services_table([vrec('110', b'\xed\xa0\x80')]), 'error'),
+        ('services-reference: empty (every number names its assignment)', services_table([vrec('110', '报警', '')]), 'error'),
+        ('a reference of 255 bytes, the longest', services_table([vrec('110', '报警', '号' * 85)]), 'ok'),
+        ('a reference with spaces at either end', services_table([vrec('110', '报警', ' a\xa0b ')]), 'ok'),
+        ('services-reference: a TAB', services_table([vrec('110', '报警', 'a\tb')]), 'error'),
+        ('services-reference: not UTF-8', services_table([vrec('110', '报警', b'\xff')]), 'error'),
+    ]
+
+
 write('region', [
     'Layout: tools/src/format/RegionFormat.h. 4096 records at most; names at most 192 bytes, UTF-8 without C0,',
     'DEL or C1 controls.'], region_cases())
@@ -275,6 +336,8 @@ write('surnames', [
     'Layout: tools/src/format/SurnamesFormat.h. Invisible characters, refused in a surname: the controls, U+00A0,',
     'U+00AD, U+200B..U+200F, U+2028..U+202E, U+2060..U+2064, U+FEFF.'], surnames_cases())
 write('version', ['Layout: tools/src/format/VersionFormat.h.'], version_cases())
+write('services', ['Layout: tools/src/format/ServicesFormat.h. Names refuse what surnames refuse, and a space at either end.'],
+      services_cases())
 
 
 # ---- mobile ranges ------------------------------------------------------------------------------------

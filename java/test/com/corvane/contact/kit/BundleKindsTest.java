@@ -64,10 +64,11 @@ class BundleKindsTest {
                 .filter(l -> Stream.of(kinds).noneMatch(k -> l.startsWith(k + "\t"))).collect(Collectors.joining("\n"));
     }
 
-    /** What the four Java-read kinds show: region, words, surnames, version. */
+    /** What the Java-read kinds show: region, words, surnames, version, services. */
     static String answers() {
         return NumberLocator.locate("+852 2345 6789").place() + "|" + PinyinNames.toPinyin("厦门", Style.TONE_MARK, " ")
-                + "|" + PinyinNames.toPinyin("曾小明", Style.TONE_MARK, " ") + "|" + ContactData.dataVersion();
+                + "|" + PinyinNames.toPinyin("曾小明", Style.TONE_MARK, " ") + "|" + ContactData.dataVersion()
+                + "|" + NumberLocator.locate("11185") + " " + NumberLocator.locate("95588").place();
     }
 
     @Test
@@ -75,7 +76,7 @@ class BundleKindsTest {
         DefaultData.register();
         String version = ContactData.dataVersion();
         assertTrue(version.matches("\\d{4}-\\d{2}-\\d{2}; .*libphonenumber .*Unihan .*"), version);
-        assertEquals("中国香港|xià mén|zēng xiǎo míng|" + version, answers());
+        assertEquals("中国香港|xià mén|zēng xiǎo míng|" + version + "|SERVICE 11185 place=中国邮政 中国工商银行", answers());
     }
 
     /**
@@ -89,7 +90,7 @@ class BundleKindsTest {
         DefaultData.register();
         String[] full = answers().split("\\|", -1);
         ContactData.release();
-        String[] missing = {"", "shà mén", "céng xiǎo míng", ""};
+        String[] missing = {"", "shà mén", "céng xiǎo míng", "", "UNKNOWN 11185 "};
         TableKind[] kinds = KindTablesTest.JAVA_KINDS;
         return Stream.of(kinds).flatMap(kind -> {
             int i = Arrays.asList(kinds).indexOf(kind);

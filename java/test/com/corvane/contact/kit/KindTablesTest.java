@@ -19,7 +19,8 @@ import org.junit.jupiter.api.TestFactory;
  * layout, skipped), and nothing else: a RuntimeException is a fault.
  */
 class KindTablesTest {
-    static final TableKind[] JAVA_KINDS = {TableKind.REGION, TableKind.WORDS, TableKind.SURNAMES, TableKind.VERSION};
+    static final TableKind[] JAVA_KINDS = {TableKind.REGION, TableKind.WORDS, TableKind.SURNAMES, TableKind.VERSION,
+        TableKind.SERVICES};
 
     static byte[] hex(String text) {
         String digits = text.replace(" ", "");

@@ -74,4 +74,13 @@ public final class Registration {
         Object v = parsed.get(TableKind.VERSION);
         return v == null ? "" : (String) v;
     }
+
+    /**
+     * The service-number table.
+     *
+     * @return the table, or null when the bundle has none (an older tool's) or one of a newer layout
+     */
+    public Services services() {
+        return (Services) parsed.get(TableKind.SERVICES);
+    }
 }

@@ -28,7 +28,9 @@ public enum TableKind {
     /** Surnames with their readings (曾 zēng): {@link Surnames}. */
     SURNAMES("surnames", false, Surnames.MAX_BYTES, Surnames::parse),
     /** The data's version text: {@link DataVersion}. */
-    VERSION("version", false, DataVersion.MAX_BYTES, DataVersion::parse);
+    VERSION("version", false, DataVersion.MAX_BYTES, DataVersion::parse),
+    /** Service numbers with their names (95588 中国工商银行): {@link Services}. */
+    SERVICES("services", false, Services.MAX_BYTES, Services::parse);
 
     /** Who takes a table of the kind at {@code register}. */
     public enum Library {

@@ -13,7 +13,7 @@ public final class Location {
         MOBILE,
         /** A fixed-line number with its area code (075512345678), a bare area code (0755), or a local number without one. */
         FIXED_LINE,
-        /** An emergency number, a carrier's or company's short code, a 400/800 number. */
+        /** An emergency number, a carrier's or company's short code, a 400/800 number, any number of the data's service table. */
         SERVICE,
         /** A number under another country code (+85223456789). */
         INTERNATIONAL,
@@ -102,9 +102,10 @@ public final class Location {
     }
 
     /**
-     * The city of a mobile number or the area of a fixed-line one; for
-     * {@link Kind#INTERNATIONAL} the region's name as a caller-ID line shows
-     * it (中国香港, 美国).
+     * The city of a mobile number or the area of a fixed-line one; the name
+     * of a service number the data's service table holds (95588 中国工商银行,
+     * 110 报警); for {@link Kind#INTERNATIONAL} the region's name as a
+     * caller-ID line shows it (中国香港, 美国).
      *
      * @return the place, "" when unknown
      */

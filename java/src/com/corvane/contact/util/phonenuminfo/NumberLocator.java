@@ -1,7 +1,9 @@
 package com.corvane.contact.util.phonenuminfo;
 
 import com.corvane.contact.util.internal.Hold;
+import com.corvane.contact.util.internal.Registration;
 import com.corvane.contact.util.internal.Registry;
+import com.corvane.contact.util.internal.Services;
 import com.corvane.contact.util.phonenuminfo.Location.Kind;
 
 
@@ -45,7 +47,11 @@ import com.corvane.contact.util.phonenuminfo.Location.Kind;
  *   <li>Service numbers: 11x and 12x (110, 119, 120, 122), 999; five digits
  *       100xx and 12xxx; 95xxx and 96xxx of five or six digits; the IP-dial
  *       prefixes alone; ten-digit 400 and 800 numbers; SMS senders, 106 and
- *       7 to 17 more digits (10 to 20 in all).
+ *       7 to 17 more digits (10 to 20 in all); every number of the
+ *       bundle's service table (11185, 116114, 118114), whose name is then
+ *       the number's {@link Location#place()}. After "+86" or "0086" a service
+ *       number is the same number ("+86 95588" is 95588), as libphonenumber
+ *       reads it, where no fixed-line number fits.
  *   <li>Everything else is {@code UNKNOWN}: an incomplete mobile number
  *       (1380013), an area code that cannot be one (011, 075), too many digits.
  * </ul>
@@ -60,7 +66,9 @@ import com.corvane.contact.util.phonenuminfo.Location.Kind;
  * Safe on any thread; each call answers wholly from one registration of
  * {@link com.corvane.contact.util.ContactData}, and throws {@code IllegalStateException} when nothing
  * is registered. A bundle without a region table gives international numbers
- * no region, no name and no space after the country code.
+ * no region, no name and no space after the country code; one without a
+ * service table (an older tool's) gives service numbers no name, and the
+ * numbers only that table makes service numbers are {@code UNKNOWN}.
  */
 public final class NumberLocator {
     private NumberLocator() {}
@@ -76,7 +84,7 @@ public final class NumberLocator {
      */
     public static Location locate(String number) {
         try (Hold data = Registry.hold(false)) {
-            return withPlace(NumberForms.read(number, data.data().regions()));
+            return withPlace(NumberForms.read(number, data.data().regions(), data.data().services()), data.data().services());
         }
     }
 
@@ -93,7 +101,8 @@ public final class NumberLocator {
      */
     public static boolean sameNumber(String a, String b) {
         try (Hold data = Registry.hold(false)) {
-            return NumberMatch.same(NumberForms.read(a, data.data().regions()), NumberForms.read(b, data.data().regions()));
+            Registration d = data.data();
+            return NumberMatch.same(NumberForms.read(a, d.regions(), d.services()), NumberForms.read(b, d.regions(), d.services()));
         }
     }
 
@@ -114,7 +123,7 @@ public final class NumberLocator {
      */
     public static String matchKey(String number) {
         try (Hold data = Registry.hold(false)) {
-            return NumberMatch.key(NumberForms.read(number, data.data().regions()));
+            return NumberMatch.key(NumberForms.read(number, data.data().regions(), data.data().services()));
         }
     }
 
@@ -139,10 +148,14 @@ public final class NumberLocator {
 
     /**
      * The number with what the data says of it: a mobile number's operator
-     * and city, a fixed-line number's area. Reading a text asks the natives
-     * nothing, so that matching numbers never does.
+     * and city, a fixed-line number's area, a service number's name. Reading
+     * a text asks the natives nothing, so that matching numbers never does.
      */
-    private static Location withPlace(Location l) {
+    private static Location withPlace(Location l, Services services) {
+        if (l.kind() == Kind.SERVICE) {
+            String name = services != null ? services.name(l.number()) : null;
+            return name != null ? l.withPlace("", name) : l;
+        }
         if (l.kind() == Kind.MOBILE) {
             String d = l.number();
             int key = (d.charAt(0) - '0') * 100 + (d.charAt(1) - '0') * 10 + (d.charAt(2) - '0');
