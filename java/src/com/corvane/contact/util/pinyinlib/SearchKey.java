@@ -2,7 +2,10 @@ package com.corvane.contact.util.pinyinlib;
 
 import com.corvane.contact.util.internal.Registration;
 import com.corvane.contact.util.internal.WordTable;
+import com.corvane.contact.util.phonenuminfo.Location;
+import com.corvane.contact.util.phonenuminfo.NumberLocator;
 import com.corvane.contact.util.pinyinlib.NameReadings.Surname;
+import com.corvane.contact.util.pinyinlib.NameReadings.Syllable;
 import com.corvane.contact.util.pinyinlib.NameReadings.Text;
 import java.util.ArrayList;
 import java.text.Normalizer;
@@ -63,10 +66,19 @@ public final class SearchKey {
      * initial consonant; 0 for any other unit.
      */
     private final int[] next;
+    /** Per Chinese character: the index in its readings of the one the kit shows (see {@link #score}). */
+    private final int[] shown;
+    /** The digits of the contact's numbers, for digit queries. */
+    private final Numbers numbers;
 
     SearchKey(String name, Registration data) {
+        this(name, data, NO_NUMBERS);
+    }
+
+    SearchKey(String name, Registration data, Numbers numbers) {
         WordTable words = data.words();
         this.name = name;
+        this.numbers = numbers;
         Text text = new Text(name, MAX_NAME);
         int n = text.length();
         int[] s = new int[n];
@@ -74,6 +86,8 @@ public final class SearchKey {
         int[] c = new int[n];
         int[] x = new int[n];
         char[][][] r = new char[n][][];
+        int[] sh = new int[n];
+        Syllable[] display = PinyinNames.syllables(text, data);
         int units = 0;
         int first = text.skipSpace(0);
         Surname surname = NameReadings.surnameAt(data.surnames(), text, first);
@@ -115,6 +129,7 @@ public final class SearchKey {
                     if (inWord[k] != null) add(letters, inWord[k].letters);
                     for (String d : dictionary) add(letters, NameReadings.syllable(d).letters);
                     r[units] = letters.toArray(new char[0][]);
+                    sh[units] = shownAt(letters, display[k] != null ? display[k] : NameReadings.syllable(dictionary[0]));
                 }
             }
             units++;
@@ -125,6 +140,15 @@ public final class SearchKey {
         codes = Arrays.copyOf(c, units);
         readings = Arrays.copyOf(r, units);
         next = Arrays.copyOf(x, units);
+        shown = Arrays.copyOf(sh, units);
+    }
+
+    /** Where the reading the kit shows stands among a unit's readings; -1 if it has none there. */
+    private static int shownAt(List<char[]> letters, Syllable display) {
+        for (int i = 0; i < letters.size(); i++) {
+            if (Arrays.equals(letters.get(i), display.letters)) return i;
+        }
+        return -1;
     }
 
     /** White space, hyphens and apostrophes: skipped in names and queries alike. */
@@ -261,6 +285,242 @@ public final class SearchKey {
         failed[word] |= bit;
         return -1;
     }
+
+    // ---- ranking
+
+    /** Tiers within a group, from worst to best (see {@link #score}). */
+    private static final int INSIDE = 0;
+    private static final int LATER_START = 1;
+    private static final int START_INITIALS = 2;
+    private static final int START_SYLLABLES = 3;
+    private static final int WHOLE = 4;
+    private static final int TIERS = 5;
+    /** The best score there is: the whole name in readings the kit shows. */
+    private static final int BEST = 1 + TIERS + WHOLE;
+
+    /*
+     * What a way of matching the rest of the query from a state achieves, as
+     * one of six outcomes: whether it used only the readings the kit shows
+     * (3 when it did, 0 when not), plus how far it consumed what it passed
+     * (0 a prefix somewhere, 1 every syllable and word whole but perhaps the
+     * last, 2 all of them whole up to the name's end). A state's outcomes are
+     * a set, a bit per outcome, since no single one is best for every start.
+     */
+    private static final int SHOWN = 3;
+    private static final int SOME = 0;
+    private static final int FULL = 1;
+    private static final int ALL = 2;
+    private static final int COMPUTED = 1 << 6;
+    /** The outcomes after one more step: [not shown | 2 if not whole][outcomes of what follows]. */
+    private static final byte[][] AFTER = new byte[4][64];
+
+    static {
+        for (int kind = 0; kind < 4; kind++) {
+            for (int set = 0; set < 64; set++) {
+                int out = 0;
+                for (int o = 0; o < 6; o++) {
+                    if ((set & (1 << o)) == 0) continue;
+                    int group = o / 3;
+                    int level = o % 3;
+                    if ((kind & 1) != 0) group = 0;
+                    if ((kind & 2) != 0) level = SOME;
+                    out |= 1 << (group * 3 + level);
+                }
+                AFTER[kind][set] = (byte) out;
+            }
+        }
+    }
+
+    /**
+     * How well the query matches, for ordering the contacts that match: 0
+     * when it matches neither the name as {@link #match} does nor a number
+     * the key was made with, else a higher number for a better match. Only
+     * the order counts; the figures may change. Best first, by tier:
+     *
+     * <ol>
+     *   <li>the whole name, or the whole of its reading (张三 by zhangsan or
+     *       张三; a number by all its digits);
+     *   <li>from the name's start, whole syllables and words but perhaps the
+     *       last (zhangs, tonys; a number's digits from its start);
+     *   <li>from the name's start by initials or prefixes (zs, zhs);
+     *   <li>from the start of a later syllable or word (san, smith; a group
+     *       of a number as written, 6552 in 010-6552-9988);
+     *   <li>anywhere else: inside a Latin word or a number (ony, 0013).
+     * </ol>
+     *
+     * Every match in the readings the kit shows (a word's, a surname's, the
+     * first of the dictionary's) ranks above every match that needs another
+     * reading of a character, whatever their tiers: xiamen ranks 厦门王总
+     * (xià mén) above 小明 (míng, here mèng), y 杨洋 above 王五 (王, here yù). A
+     * Chinese character, a Latin letter or a Hangul syllable that the query
+     * holds as it stands counts as shown. A query of digits (a "+" before
+     * them aside) is also matched, as digits, against the numbers: see
+     * {@link PinyinNames#searchKey(String, String...)}; the better of that
+     * and the name's match counts. The bounds of {@link #match} hold.
+     *
+     * @param query what was typed
+     * @return 0 for no match, else above 0, higher for a better match
+     */
+    public int score(String query) {
+        if (query == null) return 0;
+        int[] q = fold(query);
+        int m = q.length;
+        if (m == 0 || m > MAX_QUERY) return 0;
+        int best = numbers.score(q);
+        if (best == BEST || codes.length == 0) return best;
+        byte[] memo = new byte[(codes.length << 1) * m];
+        for (int start = 0; start < codes.length; start++) {
+            boolean midWord = latin(start) && start > 0 && latin(start - 1) && next[start - 1] == next[start];
+            int outcomes = reach(start, midWord, q, 0, memo);
+            for (int o = 5; o >= 0 && outcomes != 0; o--) {
+                if ((outcomes & (1 << o)) == 0) continue;
+                int level = o % 3;
+                int tier = start > 0 ? (midWord ? INSIDE : LATER_START)
+                        : level == ALL ? WHOLE : level == FULL ? START_SYLLABLES : START_INITIALS;
+                best = Math.max(best, 1 + (o >= SHOWN ? TIERS : 0) + tier);
+            }
+            if (best == BEST) break;
+        }
+        return best;
+    }
+
+    /**
+     * The outcomes of matching q[i..] from unit u on, i below q.length: the
+     * moves of {@link #consume}, each state once.
+     */
+    private int reach(int u, boolean midWord, int[] q, int i, byte[] memo) {
+        if (u == codes.length) return 0;
+        int at = (((u << 1) | (midWord ? 1 : 0)) * q.length) + i;
+        if (memo[at] != 0) return memo[at] & (COMPUTED - 1);
+        int outcomes = 0;
+        char[][] rs = readings[u];
+        if (q[i] == codes[u] || (rs == null && letterMatches(q[i], codes[u]))) {
+            boolean inWord = latin(u) && next[u] > u + 1;
+            outcomes |= step(u + 1, midWord && inWord, q, i + 1, true, true, memo);
+            if (inWord && !midWord) outcomes |= step(next[u], false, q, i + 1, true, false, memo);
+        } else if (next[u] > 0 && q[i] == next[u] && codes[u] >= 0xAC00) {
+            outcomes |= step(u + 1, false, q, i + 1, true, false, memo);
+        }
+        if (rs != null) {
+            for (int a = 0; a < rs.length; a++) {
+                char[] r = rs[a];
+                for (int k = 0; k < r.length && i + k < q.length && letterMatches(q[i + k], r[k]); k++) {
+                    outcomes |= step(u + 1, false, q, i + k + 1, a == shown[u], k + 1 == r.length, memo);
+                }
+            }
+        }
+        memo[at] = (byte) (outcomes | COMPUTED);
+        return outcomes;
+    }
+
+    /** The outcomes of a move that consumed a unit (whole or not, in a shown reading or not) up to q[i]. */
+    private int step(int u, boolean midWord, int[] q, int i, boolean shownReading, boolean whole, byte[] memo) {
+        if (i == q.length) {
+            return 1 << ((shownReading ? SHOWN : 0) + (whole && u == codes.length ? ALL : FULL));
+        }
+        int rest = reach(u, midWord, q, i, memo);
+        return rest == 0 ? 0 : AFTER[(shownReading ? 0 : 1) | (whole ? 0 : 2)][rest];
+    }
+
+    /**
+     * The digits of a contact's numbers as a dialler matches them: each as
+     * written and as {@link com.corvane.contact.util.phonenuminfo.NumberLocator}
+     * reads it, and where the groups it was written in start.
+     */
+    static final class Numbers {
+        /** Digit strings, ASCII. */
+        final String[] forms;
+        /** Per form: a bit for each digit (below 64) that starts a group as written, besides the first. */
+        final long[] groups;
+
+        Numbers(String[] forms, long[] groups) {
+            this.forms = forms;
+            this.groups = groups;
+        }
+
+        /**
+         * The numbers' digits: as written (up to an extension or a pause) and
+         * the normalised number NumberLocator reads (no country code 86, no
+         * trunk 0 before a mobile number, no IP-dial prefix). Takes a hold of
+         * its own for each number; their reading does not depend on the data.
+         */
+        static Numbers read(String[] numbers) {
+            List<String> forms = new ArrayList<>();
+            List<Long> groups = new ArrayList<>();
+            for (String number : numbers) {
+                if (number == null) continue;
+                Location l = NumberLocator.locate(number);
+                if (l.number().isEmpty()) continue;
+                StringBuilder written = new StringBuilder(l.number().length() + 4);
+                long starts = 0;
+                boolean apart = false;
+                for (int i = 0; i < number.length(); i++) {
+                    char c = number.charAt(i);
+                    int digit = c >= '0' && c <= '9' ? c - '0' : c >= '\uFF10' && c <= '\uFF19' ? c - '\uFF10' : -1;
+                    if (digit >= 0) {
+                        if (apart && written.length() > 0 && written.length() < 64) starts |= 1L << written.length();
+                        written.append((char) ('0' + digit));
+                        apart = false;
+                    } else if (written.length() > 0 && (c == ',' || c == ';' || Character.isLetter(c))) {
+                        break;  // an extension or what is dialled after a pause
+                    } else {
+                        apart = true;
+                    }
+                }
+                String normal = l.number().startsWith("+") ? l.number().substring(1) : l.number();
+                add(forms, groups, written.toString(), starts);
+                add(forms, groups, normal, 0);
+            }
+            long[] g = new long[groups.size()];
+            for (int i = 0; i < g.length; i++) g[i] = groups.get(i);
+            return new Numbers(forms.toArray(new String[0]), g);
+        }
+
+        private static void add(List<String> forms, List<Long> groups, String form, long starts) {
+            if (form.isEmpty()) return;
+            int at = forms.indexOf(form);
+            if (at >= 0) {
+                groups.set(at, groups.get(at) | starts);
+            } else {
+                forms.add(form);
+                groups.add(starts);
+            }
+        }
+
+        /** The score of a digit query (q folded) against the forms by the tiers of {@link #score}, 0 if none. */
+        int score(int[] q) {
+            int from = q.length > 0 && (q[0] == '+' || q[0] == '\uFF0B') ? 1 : 0;
+            int m = q.length - from;
+            if (forms.length == 0 || m == 0) return 0;
+            for (int i = from; i < q.length; i++) {
+                if (q[i] < '0' || q[i] > '9') return 0;
+            }
+            int tier = -1;
+            for (int f = 0; f < forms.length && tier < WHOLE; f++) {
+                String form = forms[f];
+                if (at(form, q, from, 0)) {
+                    tier = Math.max(tier, m == form.length() ? WHOLE : START_SYLLABLES);
+                    continue;
+                }
+                for (int at = 1; at + m <= form.length() && tier < LATER_START; at++) {
+                    if (!at(form, q, from, at)) continue;
+                    tier = Math.max(tier, at < 64 && (groups[f] & (1L << at)) != 0 ? LATER_START : INSIDE);
+                }
+            }
+            return tier < 0 ? 0 : 1 + TIERS + tier;
+        }
+    }
+
+    /** Whether q[from..] stands in the form at {@code at}. */
+    private static boolean at(String form, int[] q, int from, int at) {
+        if (at + q.length - from > form.length()) return false;
+        for (int k = from; k < q.length; k++) {
+            if (form.charAt(at + k - from) != q[k]) return false;
+        }
+        return true;
+    }
+
+    private static final Numbers NO_NUMBERS = new Numbers(new String[0], new long[0]);
 
     private static boolean letterMatches(int q, int letter) {
         if (q == letter) return true;
