@@ -68,6 +68,9 @@ public final class SearchKey {
     private final int[] next;
     /** Per Chinese character: the index in its readings of the one the kit shows (see {@link #score}). */
     private final int[] shown;
+    /** What a match of the name may start with (see {@link #firstBit}): most keys are ruled out at once. */
+    private final long firsts;
+    private final long letters;
     /** The digits of the contact's numbers, for digit queries. */
     private final Numbers numbers;
 
@@ -141,6 +144,8 @@ public final class SearchKey {
         readings = Arrays.copyOf(r, units);
         next = Arrays.copyOf(x, units);
         shown = Arrays.copyOf(sh, units);
+        firsts = bits(true);
+        letters = bits(false);
     }
 
     /** Where the reading the kit shows stands among a unit's readings; -1 if it has none there. */
@@ -363,11 +368,15 @@ public final class SearchKey {
      */
     public int score(String query) {
         if (query == null) return 0;
-        int[] q = fold(query);
+        int[] q = folded(query);
         int m = q.length;
         if (m == 0 || m > MAX_QUERY) return 0;
         int best = numbers.score(q);
-        if (best == BEST || codes.length == 0) return best;
+        if (best == BEST || codes.length == 0 || (firsts & firstBit(q[0])) == 0) return best;
+        // Each character of the query is a letter of a reading or a unit itself.
+        for (int c : q) {
+            if ((letters & firstBit(c)) == 0) return best;
+        }
         byte[] memo = new byte[(codes.length << 1) * m];
         for (int start = 0; start < codes.length; start++) {
             boolean midWord = latin(start) && start > 0 && latin(start - 1) && next[start - 1] == next[start];
@@ -382,6 +391,63 @@ public final class SearchKey {
             if (best == BEST) break;
         }
         return best;
+    }
+
+    /** The last query folded: one query is scored against every key in turn. */
+    private static volatile Folded lastQuery;
+
+    private static final class Folded {
+        final String query;
+        final int[] q;
+
+        Folded(String query, int[] q) {
+            this.query = query;
+            this.q = q;
+        }
+    }
+
+    private static int[] folded(String query) {
+        Folded last = lastQuery;
+        if (last != null && last.query.equals(query)) return last.q;
+        int[] q = fold(query);
+        lastQuery = new Folded(query, q);
+        return q;
+    }
+
+    /**
+     * The bit of {@link #firsts} and {@link #letters} for a query's character: a letter's
+     * own (a to z), a digit's (26 to 35); bit 63 for any other character,
+     * which every key lets through.
+     */
+    private static long firstBit(int c) {
+        if (c >= 'a' && c <= 'z') return 1L << (c - 'a');
+        if (c >= '0' && c <= '9') return 1L << (26 + c - '0');
+        return 1L << 63;
+    }
+
+    /**
+     * The bits of the characters a match of the name can consume: first (what
+     * {@link #reach} consumes first), or at all.
+     */
+    private long bits(boolean first) {
+        long bits = 1L << 63;
+        for (int u = 0; u < codes.length; u++) {
+            bits |= letterBits(codes[u]);
+            if (readings[u] != null) {
+                for (char[] r : readings[u]) {
+                    for (int k = 0; k < (first ? 1 : r.length); k++) bits |= letterBits(r[k]);
+                }
+            }
+        }
+        // A digit 2 to 9 stands for the letters of its key.
+        for (int c = 'a'; c <= 'z'; c++) {
+            if ((bits & firstBit(c)) != 0) bits |= firstBit(KEYPAD[c]);
+        }
+        return bits;
+    }
+
+    private static long letterBits(int c) {
+        return c == 'ü' ? firstBit('u') | firstBit('v') | firstBit('8') : firstBit(c);
     }
 
     /**
