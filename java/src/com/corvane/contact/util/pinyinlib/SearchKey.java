@@ -37,7 +37,7 @@ import java.util.List;
  * part does, and a query longer than 256 characters matches
  * nothing.
  *
- * <p>Immutable and safe on any thread; {@link #match} needs no native call.
+ * <p>Immutable and safe on any thread; {@link #match} and {@link #score} need no native call.
  */
 public final class SearchKey {
     private static final char[] KEYPAD = new char[128];
@@ -350,7 +350,8 @@ public final class SearchKey {
      *   <li>from the name's start by initials or prefixes (zs, zhs);
      *   <li>from the start of a later syllable or word (san, smith; a group
      *       of a number as written, 6552 in 010-6552-9988);
-     *   <li>anywhere else: inside a Latin word or a number (ony, 0013).
+     *   <li>anywhere else: inside a Latin word or a number (ony; 0013 in
+     *       13800138000).
      * </ol>
      *
      * Every match in the readings the kit shows (a word's, a surname's, the
