@@ -369,10 +369,11 @@ public final class SearchKey {
      */
     public int score(String query) {
         if (query == null) return 0;
-        int[] q = folded(query);
+        Folded f = folded(query);
+        int[] q = f.q;
         int m = q.length;
         if (m == 0 || m > MAX_QUERY) return 0;
-        int best = numbers.score(q);
+        int best = f.digits == null ? 0 : numbers.score(f.digits);
         if (best == BEST || codes.length == 0 || (firsts & firstBit(q[0])) == 0) return best;
         // Each character of the query is a letter of a reading or a unit itself.
         for (int c : q) {
@@ -389,7 +390,8 @@ public final class SearchKey {
                         : level == ALL ? WHOLE : level == FULL ? START_SYLLABLES : START_INITIALS;
                 best = Math.max(best, 1 + (o >= SHOWN ? TIERS : 0) + tier);
             }
-            if (best == BEST) break;
+            // Past the start, nothing does better than a later start in shown readings.
+            if (best >= 1 + TIERS + LATER_START) break;
         }
         return best;
     }
@@ -400,30 +402,39 @@ public final class SearchKey {
     private static final class Folded {
         final String query;
         final int[] q;
+        /** The query's digits when it holds nothing else (a "+" before them aside), else null. */
+        final String digits;
 
         Folded(String query, int[] q) {
             this.query = query;
             this.q = q;
+            int from = q.length > 0 && (q[0] == '+' || q[0] == '\uFF0B') ? 1 : 0;
+            StringBuilder d = new StringBuilder(q.length);
+            for (int i = from; i < q.length && d != null; i++) {
+                if (q[i] >= '0' && q[i] <= '9') d.append((char) q[i]);
+                else d = null;
+            }
+            digits = d == null || d.length() == 0 ? null : d.toString();
         }
     }
 
-    private static int[] folded(String query) {
+    private static Folded folded(String query) {
         Folded last = lastQuery;
-        if (last != null && last.query.equals(query)) return last.q;
-        int[] q = fold(query);
-        lastQuery = new Folded(query, q);
-        return q;
+        if (last != null && last.query.equals(query)) return last;
+        last = new Folded(query, fold(query));
+        lastQuery = last;
+        return last;
     }
 
     /**
-     * The bit of {@link #firsts} and {@link #letters} for a query's character: a letter's
-     * own (a to z), a digit's (26 to 35); bit 63 for any other character,
-     * which every key lets through.
+     * The bit of {@link #firsts} and {@link #letters} for a query's
+     * character: a letter's own (a to z), a digit's (26 to 35), one of the
+     * other 28 for any other character (a Chinese character, a Hangul letter).
      */
     private static long firstBit(int c) {
         if (c >= 'a' && c <= 'z') return 1L << (c - 'a');
         if (c >= '0' && c <= '9') return 1L << (26 + c - '0');
-        return 1L << 63;
+        return 1L << (36 + c % 28);
     }
 
     /**
@@ -431,9 +442,10 @@ public final class SearchKey {
      * {@link #reach} consumes first), or at all.
      */
     private long bits(boolean first) {
-        long bits = 1L << 63;
+        long bits = 0;
         for (int u = 0; u < codes.length; u++) {
             bits |= letterBits(codes[u]);
+            if (next[u] > 0 && codes[u] >= 0xAC00) bits |= firstBit(next[u]);  // a Hangul syllable's initial
             if (readings[u] != null) {
                 for (char[] r : readings[u]) {
                     for (int k = 0; k < (first ? 1 : r.length); k++) bits |= letterBits(r[k]);
@@ -554,37 +566,22 @@ public final class SearchKey {
             }
         }
 
-        /** The score of a digit query (q folded) against the forms by the tiers of {@link #score}, 0 if none. */
-        int score(int[] q) {
-            int from = q.length > 0 && (q[0] == '+' || q[0] == '\uFF0B') ? 1 : 0;
-            int m = q.length - from;
-            if (forms.length == 0 || m == 0) return 0;
-            for (int i = from; i < q.length; i++) {
-                if (q[i] < '0' || q[i] > '9') return 0;
-            }
+        /** The score of a query of digits against the forms by the tiers of {@link #score}, 0 if none. */
+        int score(String digits) {
             int tier = -1;
             for (int f = 0; f < forms.length && tier < WHOLE; f++) {
                 String form = forms[f];
-                if (at(form, q, from, 0)) {
-                    tier = Math.max(tier, m == form.length() ? WHOLE : START_SYLLABLES);
+                int at = form.indexOf(digits);
+                if (at == 0) {
+                    tier = Math.max(tier, digits.length() == form.length() ? WHOLE : START_SYLLABLES);
                     continue;
                 }
-                for (int at = 1; at + m <= form.length() && tier < LATER_START; at++) {
-                    if (!at(form, q, from, at)) continue;
+                for (; at > 0 && tier < LATER_START; at = form.indexOf(digits, at + 1)) {
                     tier = Math.max(tier, at < 64 && (groups[f] & (1L << at)) != 0 ? LATER_START : INSIDE);
                 }
             }
             return tier < 0 ? 0 : 1 + TIERS + tier;
         }
-    }
-
-    /** Whether q[from..] stands in the form at {@code at}. */
-    private static boolean at(String form, int[] q, int from, int at) {
-        if (at + q.length - from > form.length()) return false;
-        for (int k = from; k < q.length; k++) {
-            if (form.charAt(at + k - from) != q[k]) return false;
-        }
-        return true;
     }
 
     private static final Numbers NO_NUMBERS = new Numbers(new String[0], new long[0]);
