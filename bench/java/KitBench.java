@@ -27,7 +27,9 @@ import java.util.function.IntToLongFunction;
  * The Java kit on a bundle, warm, without JMH: NumberLocator.locate against
  * the bare native call it wraps (alternating rounds), and SearchKey over
  * 10,000 generated Chinese contact names: building the keys, and one query
- * matched against all of them; toPinyin and sortKey over the same names,
+ * matched against all of them; search per keystroke as a list ranks it
+ * (keys with numbers, each scored, the hits sorted by score); toPinyin and
+ * sortKey over the same names,
  * with the bundle's word table and without it. Numbers: locate with every
  * field read, formatAsYouType per keystroke, and one incoming number matched
  * against 10,000 contacts' numbers through an index by

@@ -338,7 +338,11 @@ public final class PinyinNames {
      * A query is matched as it is typed: {@code +86 138 0013 8000} typed
      * finds the number written so, not one written 138 0013 8000.
      * {@link SearchKey#match} highlights the name only. Null numbers, and
-     * texts without a digit, count as none.
+     * texts NumberLocator does not read as a number at all (no digit, other
+     * words in it), count as none. Each number is read as
+     * {@link com.corvane.contact.util.phonenuminfo.NumberLocator#locate}
+     * reads it, which asks the natives where it belongs: build keys once per
+     * contact, not per query.
      *
      * @param name a contact's name
      * @param numbers the contact's numbers as stored (none, or null, for none)
