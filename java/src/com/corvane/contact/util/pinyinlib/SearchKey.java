@@ -71,6 +71,8 @@ public final class SearchKey {
     /** What a match of the name may start with (see {@link #firstBit}): most keys are ruled out at once. */
     private final long firsts;
     private final long letters;
+    /** See {@link #digitPairs()}. */
+    private final long[] digitPairs;
     /** The digits of the contact's numbers, for digit queries. */
     private final Numbers numbers;
 
@@ -146,6 +148,7 @@ public final class SearchKey {
         shown = Arrays.copyOf(sh, units);
         firsts = bits(true);
         letters = bits(false);
+        digitPairs = digitPairs();
     }
 
     /** Where the reading the kit shows stands among a unit's readings; -1 if it has none there. */
@@ -379,6 +382,10 @@ public final class SearchKey {
         for (int c : q) {
             if ((letters & firstBit(c)) == 0) return best;
         }
+        if (m >= 2 && q[0] >= '0' && q[0] <= '9' && q[1] >= '0' && q[1] <= '9') {
+            int pair = (q[0] - '0') * 10 + (q[1] - '0');
+            if (((pair < 64 ? digitPairs[0] >>> pair : digitPairs[1] >>> (pair - 64)) & 1) == 0) return best;
+        }
         byte[] memo = new byte[(codes.length << 1) * m];
         for (int start = 0; start < codes.length; start++) {
             boolean midWord = latin(start) && start > 0 && latin(start - 1) && next[start - 1] == next[start];
@@ -457,6 +464,54 @@ public final class SearchKey {
             if ((bits & firstBit(c)) != 0) bits |= firstBit(KEYPAD[c]);
         }
         return bits;
+    }
+
+    /**
+     * The pairs of digits a match of the name can start with, as bits
+     * 10 * first + second: the first two letters of a reading, or the first
+     * of one unit and of the unit or word after it, each a digit or by its
+     * phone key. Keypad queries meet letters of most names, but few pairs.
+     */
+    private long[] digitPairs() {
+        long[] pairs = new long[2];
+        for (int u = 0; u < codes.length; u++) {
+            if (readings[u] != null) {
+                for (char[] r : readings[u]) {
+                    if (r.length >= 2) addPairs(pairs, digits(r[0]), digits(r[1]));
+                }
+            }
+            int here = firstDigits(u);
+            if (u + 1 < codes.length) addPairs(pairs, here, firstDigits(u + 1));
+            if (latin(u) && next[u] > u + 1 && next[u] < codes.length) addPairs(pairs, here, firstDigits(next[u]));
+        }
+        return pairs;
+    }
+
+    /** The digits (bits 0 to 9) a query character that a unit's match starts with may be. */
+    private int firstDigits(int u) {
+        int bits = readings[u] == null ? digits(codes[u]) : 0;
+        if (readings[u] != null) {
+            for (char[] r : readings[u]) bits |= digits(r[0]);
+        }
+        return bits;
+    }
+
+    /** The digits (bits 0 to 9) that match a unit's code or a reading's letter: itself, or its phone key. */
+    private static int digits(int c) {
+        if (c >= '0' && c <= '9') return 1 << (c - '0');
+        if (c == 'ü') return 1 << 8;
+        return c >= 'a' && c <= 'z' ? 1 << (KEYPAD[c] - '0') : 0;
+    }
+
+    private static void addPairs(long[] pairs, int first, int second) {
+        for (int a = 0; a < 10; a++) {
+            if ((first & (1 << a)) == 0) continue;
+            for (int b = 0; b < 10; b++) {
+                if ((second & (1 << b)) == 0) continue;
+                int pair = a * 10 + b;
+                pairs[pair >>> 6] |= 1L << (pair & 63);
+            }
+        }
     }
 
     private static long letterBits(int c) {
