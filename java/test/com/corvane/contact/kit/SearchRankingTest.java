@@ -22,8 +22,8 @@ class SearchRankingTest extends RegisteredData {
     }
 
     /** A key of the table: the name, then the numbers after "|". */
-    private static SearchKey key(String spec) {
-        String[] f = spec.split("\\|", -1);
+    private static SearchKey key(String row) {
+        String[] f = row.split("\\|", -1);
         return PinyinNames.searchKey(f[0], Arrays.copyOfRange(f, 1, f.length));
     }
 

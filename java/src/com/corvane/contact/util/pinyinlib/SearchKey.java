@@ -71,8 +71,9 @@ public final class SearchKey {
     /** What a match of the name may start with (see {@link #firstBit}): most keys are ruled out at once. */
     private final long firsts;
     private final long letters;
-    /** See {@link #digitPairs()}. */
+    /** See {@link #digitPairs(boolean)}: at the match's start, and anywhere. */
     private final long[] digitPairs;
+    private final long[] digitSteps;
     /** The digits of the contact's numbers, for digit queries. */
     private final Numbers numbers;
 
@@ -148,7 +149,8 @@ public final class SearchKey {
         shown = Arrays.copyOf(sh, units);
         firsts = bits(true);
         letters = bits(false);
-        digitPairs = digitPairs();
+        digitPairs = digitPairs(true);
+        digitSteps = digitPairs(false);
     }
 
     /** Where the reading the kit shows stands among a unit's readings; -1 if it has none there. */
@@ -382,9 +384,8 @@ public final class SearchKey {
         for (int c : q) {
             if ((letters & firstBit(c)) == 0) return best;
         }
-        if (m >= 2 && q[0] >= '0' && q[0] <= '9' && q[1] >= '0' && q[1] <= '9') {
-            int pair = (q[0] - '0') * 10 + (q[1] - '0');
-            if (((pair < 64 ? digitPairs[0] >>> pair : digitPairs[1] >>> (pair - 64)) & 1) == 0) return best;
+        for (int i = 0; i + 1 < m && q[i] >= '0' && q[i] <= '9' && q[i + 1] >= '0' && q[i + 1] <= '9'; i++) {
+            if (!has(i == 0 ? digitPairs : digitSteps, (q[i] - '0') * 10 + (q[i + 1] - '0'))) return best;
         }
         byte[] memo = new byte[(codes.length << 1) * m];
         for (int start = 0; start < codes.length; start++) {
@@ -467,24 +468,34 @@ public final class SearchKey {
     }
 
     /**
-     * The pairs of digits a match of the name can start with, as bits
-     * 10 * first + second: the first two letters of a reading, or the first
-     * of one unit and of the unit or word after it, each a digit or by its
-     * phone key. Keypad queries meet letters of most names, but few pairs.
+     * The pairs of digits two query characters in a row may be, as bits
+     * 10 * first + second, each a digit or a letter's phone key: two letters
+     * in a row of a reading, or the last one consumed of a unit and the first
+     * of the unit or word after it. {@code first}: at the match's start only,
+     * where the unit's first letter is the last consumed or the reading's
+     * first two follow. Keypad queries meet letters of most names, but few
+     * of these pairs.
      */
-    private long[] digitPairs() {
+    private long[] digitPairs(boolean first) {
         long[] pairs = new long[2];
         for (int u = 0; u < codes.length; u++) {
+            int last = readings[u] == null ? digits(codes[u]) : 0;
             if (readings[u] != null) {
                 for (char[] r : readings[u]) {
-                    if (r.length >= 2) addPairs(pairs, digits(r[0]), digits(r[1]));
+                    for (int k = 0; k < (first ? 1 : r.length); k++) {
+                        if (k + 1 < r.length) addPairs(pairs, digits(r[k]), digits(r[k + 1]));
+                        last |= digits(r[k]);
+                    }
                 }
             }
-            int here = firstDigits(u);
-            if (u + 1 < codes.length) addPairs(pairs, here, firstDigits(u + 1));
-            if (latin(u) && next[u] > u + 1 && next[u] < codes.length) addPairs(pairs, here, firstDigits(next[u]));
+            if (u + 1 < codes.length) addPairs(pairs, last, firstDigits(u + 1));
+            if (latin(u) && next[u] > u + 1 && next[u] < codes.length) addPairs(pairs, last, firstDigits(next[u]));
         }
         return pairs;
+    }
+
+    private static boolean has(long[] pairs, int pair) {
+        return ((pairs[pair >>> 6] >>> (pair & 63)) & 1) != 0;
     }
 
     /** The digits (bits 0 to 9) a query character that a unit's match starts with may be. */
