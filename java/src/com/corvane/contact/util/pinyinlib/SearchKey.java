@@ -71,6 +71,8 @@ public final class SearchKey {
     /** What a match of the name may start with (see {@link #firstBit}): most keys are ruled out at once. */
     private final long firsts;
     private final long letters;
+    /** Per unit: what a match starting there may start with. */
+    private final long[] unitFirsts;
     /** See {@link #digitPairs(boolean)}: at the match's start, and anywhere. */
     private final long[] digitPairs;
     private final long[] digitSteps;
@@ -148,6 +150,8 @@ public final class SearchKey {
         next = Arrays.copyOf(x, units);
         shown = Arrays.copyOf(sh, units);
         firsts = bits(true);
+        unitFirsts = new long[units];
+        for (int u = 0; u < units; u++) unitFirsts[u] = unitBits(u, true);
         letters = bits(false);
         digitPairs = digitPairs(true);
         digitSteps = digitPairs(false);
@@ -388,7 +392,9 @@ public final class SearchKey {
             if (!has(i == 0 ? digitPairs : digitSteps, (q[i] - '0') * 10 + (q[i + 1] - '0'))) return best;
         }
         byte[] memo = new byte[(codes.length << 1) * m];
+        long first = firstBit(q[0]);
         for (int start = 0; start < codes.length; start++) {
+            if ((unitFirsts[start] & first) == 0) continue;
             boolean midWord = latin(start) && start > 0 && latin(start - 1) && next[start - 1] == next[start];
             int outcomes = reach(start, midWord, q, 0, memo);
             for (int o = 5; o >= 0 && outcomes != 0; o--) {
@@ -451,13 +457,17 @@ public final class SearchKey {
      */
     private long bits(boolean first) {
         long bits = 0;
-        for (int u = 0; u < codes.length; u++) {
-            bits |= letterBits(codes[u]);
-            if (next[u] > 0 && codes[u] >= 0xAC00) bits |= firstBit(next[u]);  // a Hangul syllable's initial
-            if (readings[u] != null) {
-                for (char[] r : readings[u]) {
-                    for (int k = 0; k < (first ? 1 : r.length); k++) bits |= letterBits(r[k]);
-                }
+        for (int u = 0; u < codes.length; u++) bits |= unitBits(u, first);
+        return bits;
+    }
+
+    /** The bits of the characters a match can consume at unit u: first, or at all. */
+    private long unitBits(int u, boolean first) {
+        long bits = letterBits(codes[u]);
+        if (next[u] > 0 && codes[u] >= 0xAC00) bits |= firstBit(next[u]);  // a Hangul syllable's initial
+        if (readings[u] != null) {
+            for (char[] r : readings[u]) {
+                for (int k = 0; k < (first ? 1 : r.length); k++) bits |= letterBits(r[k]);
             }
         }
         // A digit 2 to 9 stands for the letters of its key.
