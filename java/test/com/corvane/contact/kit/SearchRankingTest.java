@@ -7,6 +7,10 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import com.corvane.contact.util.pinyinlib.PinyinNames;
 import com.corvane.contact.util.pinyinlib.SearchKey;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 import java.util.stream.Collectors;
@@ -55,6 +59,32 @@ class SearchRankingTest extends RegisteredData {
             SearchKey k = PinyinNames.searchKey(r[1]);
             assertEquals(k.matches(r[2]), k.score(r[2]) > 0, r[1] + " ~ \"" + r[2] + "\"");
         }
+    }
+
+    /**
+     * The same over 3,000 contact names and queries of every kind (letters,
+     * keypad digits in runs the readings give or not, characters, Hangul):
+     * what rules a key out before the search never rules out a match.
+     */
+    @Test
+    void scoreMatchesWhatMatchMatchesOnAContactList() throws Exception {
+        List<String> names = Files.readAllLines(Path.of(getClass().getClassLoader().getResource("contact-names.txt").toURI()),
+                StandardCharsets.UTF_8);
+        String[] queries = {"z", "zh", "zhw", "xm", "lim", "y", "ceng", "an", "94", "9426", "94264726", "2", "43", "5464",
+            "8", "lv", "王", "李明", "ㄱ", "ts", "alice", "o", "138"};
+        int matched = 0;
+        List<String> wrong = new ArrayList<>();
+        for (String name : names) {
+            if (name.startsWith("#")) continue;
+            SearchKey k = PinyinNames.searchKey(name);
+            for (String q : queries) {
+                boolean matches = k.matches(q);
+                if (matches != (k.score(q) > 0)) wrong.add(name + " ~ " + q);
+                if (matches) matched++;
+            }
+        }
+        assertEquals(List.of(), wrong.subList(0, Math.min(20, wrong.size())), wrong.size() + " disagree");
+        assertTrue(matched > 3000, matched + " matches");
     }
 
     @Test
