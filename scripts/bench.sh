@@ -225,7 +225,16 @@ if kit:
             ms = kit[k] / 1e6
             lines.append(f"| one query `{q}` over 10,000 keys ({int(kit['hits_' + q])} hits) | {ms:.2f} ms | "
                          + ("met" if ms < 5 else "NOT met") + " (< 5 ms) |")
+    for k in sorted(kit):
+        if k.startswith("ranked_search_10000_keys_"):
+            q = k[len("ranked_search_10000_keys_"):]
+            ms = kit[k] / 1e6
+            lines.append(f"| one keystroke `{q}`: `score` of 10,000 keys with numbers, the {int(kit['ranked_hits_' + q])} hits "
+                         f"sorted | {ms:.2f} ms | " + ("met" if ms < 2 else "NOT met") + " (< 2 ms) |")
     lines.append(f"| `searchKey` for 10,000 names | {kit['searchKey_10000_names'] / 1e6:.1f} ms | – |")
+    if "searchKey_10000_names_with_numbers" in kit:
+        lines.append(f"| `searchKey` for 10,000 names with their numbers (one or two each; `NumberLocator` reads each) | "
+                     f"{kit['searchKey_10000_names_with_numbers'] / 1e6:.1f} ms | – |")
     for k, what in (("toPinyin", "`toPinyin`"), ("sortKey", "`sortKey`")):
         lines.append(f"| {what} for 10,000 names, word table loaded / without it | {kit[k + '_10000_names'] / 1e6:.1f} ms / "
                      f"{kit[k + '_10000_names_without_words'] / 1e6:.1f} ms | – |")

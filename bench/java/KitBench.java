@@ -27,7 +27,9 @@ import java.util.function.IntToLongFunction;
  * The Java kit on a bundle, warm, without JMH: NumberLocator.locate against
  * the bare native call it wraps (alternating rounds), and SearchKey over
  * 10,000 generated Chinese contact names: building the keys, and one query
- * matched against all of them; toPinyin and sortKey over the same names,
+ * matched against all of them; search per keystroke as a list ranks it
+ * (keys with numbers, each scored, the hits sorted by score); toPinyin and
+ * sortKey over the same names,
  * with the bundle's word table and without it. Numbers: locate with every
  * field read, formatAsYouType per keystroke, and one incoming number matched
  * against 10,000 contacts' numbers through an index by
@@ -434,10 +436,59 @@ public final class KitBench {
             }}, 1);
             System.out.printf("hits_%s\t%d%n", query, found[0]);
         }
+        rankedSearch(random, names, bare, fixed);
         // The same without the word table: each character read alone.
         register(bundle, withoutWords(manifestText));
         namesWithAndWithoutWords("_without_words", names);
         ContactData.release();
+    }
+
+    /**
+     * Search as a contact list runs it per keystroke: 10,000 keys of a name
+     * and its numbers (a mobile number as an address book holds it, every
+     * third contact a fixed-line one too), the query scored against every
+     * key, and the keys it matches sorted by score, best first.
+     */
+    private static void rankedSearch(Random random, String[] names, String[] bare, String[] fixed) {
+        int count = names.length;
+        String[][] numbers = new String[count][];
+        for (int i = 0; i < count; i++) {
+            String m;
+            do {
+                m = bare[random.nextInt(bare.length)].substring(0, 3) + String.format("%08d", random.nextInt(100_000_000));
+            } while (NumberLocator.locate(m).kind() != Location.Kind.MOBILE);
+            String mobile = i % 2 == 0 ? m.substring(0, 3) + " " + m.substring(3, 7) + " " + m.substring(7) : "+86 " + m;
+            numbers[i] = i % 3 == 0 ? new String[] {mobile, fixed[random.nextInt(fixed.length)]} : new String[] {mobile};
+        }
+        // Queries on the numbers that find something: a mobile number's start and middle, a fixed line's local number.
+        numbers[17] = new String[] {"138 0013 8000"};
+        numbers[18] = new String[] {"010-6552-9988"};
+        SearchKey[] keys = new SearchKey[count];
+        measure(new String[] {"searchKey_10000_names_with_numbers"}, new IntToLongFunction[] {r -> {
+            long acc = 0;
+            for (int i = 0; i < count; i++) {
+                keys[i] = PinyinNames.searchKey(names[i], numbers[i]);
+                acc += keys[i].name().length();
+            }
+            return acc;
+        }}, 1);
+        long[] hits = new long[count];
+        for (String query : new String[] {"z", "zxm", "zhangw", "94264", "wangf", "欧阳", "xiamen", "y", "138",
+                "0013", "13800138000", "65529988"}) {
+            int[] found = new int[1];
+            measure(new String[] {"ranked_search_10000_keys_" + query}, new IntToLongFunction[] {r -> {
+                int n = 0;
+                for (int i = 0; i < count; i++) {
+                    int score = keys[i].score(query);
+                    // Best first, then in list order: the score above, the index below.
+                    if (score > 0) hits[n++] = ((long) -score << 32) | i;
+                }
+                Arrays.sort(hits, 0, n);
+                found[0] = n;
+                return n;
+            }}, 1);
+            System.out.printf("ranked_hits_%s\t%d%n", query, found[0]);
+        }
     }
 
     /** toPinyin and sortKey over the names, as one pass each. */
