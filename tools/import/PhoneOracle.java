@@ -9,6 +9,10 @@
 //       the kit's region table: each country code, its main region and the
 //       leading digits of the other regions it serves, with the regions'
 //       Chinese names (CLDR's, then the name table's caller-ID names)
+//   java -cp JARS tools/import/PhoneOracle.java formats
+//       the kit's format table: each country code's trunk prefix, national
+//       number pattern and international formats; the local lengths of
+//       every Chinese area code
 //   java -cp JARS tools/import/PhoneOracle.java numbers | typing
 //       the kit's check tables: valid numbers with E.164, national format and
 //       region; the as-you-type output for every prefix of numbers typed in
@@ -47,10 +51,11 @@ public final class PhoneOracle {
         switch (args.length > 0 ? args[0] : "") {
             case "blocks": blocks(); break;
             case "regions": regions(Path.of(args[1]), Path.of(args[2])); break;
+            case "formats": formats(); break;
             case "numbers": numbers(); break;
             case "typing": typing(); break;
             default:
-                System.err.println("usage: PhoneOracle blocks | regions CLDR_ZH_XML NAME_TABLE | numbers | typing");
+                System.err.println("usage: PhoneOracle blocks | regions CLDR_ZH_XML NAME_TABLE | formats | numbers | typing");
                 System.exit(2);
         }
         out.flush();
@@ -193,6 +198,64 @@ public final class PhoneOracle {
             for (Map.Entry<String, String> e : result.entrySet()) {
                 out.println(code + "\t" + e.getKey() + "\t" + iso(e.getValue()) + "\t" + name(names, e.getValue()));
             }
+        }
+    }
+
+    // ---- formats
+
+    /** The metadata of a country code's main region ("001": a non-geographical code's). */
+    static PhoneMetadata metadataOfCode(int code) {
+        String main = UTIL.getRegionCodeForCountryCode(code);
+        if (!main.equals("001")) return metadata(main);
+        try {
+            java.lang.reflect.Method get = PhoneNumberUtil.class.getDeclaredMethod("getMetadataForNonGeographicalRegion", int.class);
+            get.setAccessible(true);
+            return (PhoneMetadata) get.invoke(UTIL, code);
+        } catch (ReflectiveOperationException e) {
+            throw new IllegalStateException(e);
+        }
+    }
+
+    static void formats() throws Exception {
+        out.println("# contactdata formats 1");
+        out.println("# libphonenumber " + version() + ": trunk prefix, national number pattern and international formats");
+        out.println("# of each country code's main region; the local lengths of the Chinese area codes (CN fixed line)");
+        for (int code : new TreeSet<>(UTIL.getSupportedCallingCodes())) {
+            PhoneMetadata m = metadataOfCode(code);
+            // Only a plain trunk prefix is taken; a rule of its own (a pattern, a transform) is not.
+            String trunk = m.getNationalPrefix();
+            String parsing = m.getNationalPrefixForParsing();
+            boolean plain = !trunk.isEmpty() && trunk.matches("[0-9]+") && (parsing.isEmpty() || parsing.equals(trunk))
+                    && m.getNationalPrefixTransformRule().isEmpty();
+            out.println("plan\t" + code + "\t" + (plain ? trunk : "-") + "\t" + m.getGeneralDesc().getNationalNumberPattern());
+            List<com.google.i18n.phonenumbers.Phonemetadata.NumberFormat> formats =
+                    m.getIntlNumberFormatList().isEmpty() ? m.getNumberFormatList() : m.getIntlNumberFormatList();
+            for (com.google.i18n.phonenumbers.Phonemetadata.NumberFormat f : formats) {
+                if (f.getFormat().equals("NA")) continue;
+                int n = f.getLeadingDigitsPatternCount();
+                String lead = n == 0 ? "-" : f.getLeadingDigitsPattern(n - 1);
+                out.println("format\t" + code + "\t" + lead + "\t" + f.getPattern() + "\t" + f.getFormat());
+            }
+        }
+        Pattern fixed = Pattern.compile(metadata("CN").getFixedLine().getNationalNumberPattern());
+        String[] fills = {"00000", "12345", "56789", "99999", "24680", "13579"};
+        for (int a = 10; a <= 999; a++) {
+            if (a > 10 && a < 20 || a >= 30 && a < 300) continue;  // 010, 020..029, 0300..0999
+            String area = Integer.toString(a);
+            String lengths = "";
+            for (int length = 7; length <= 8; length++) {
+                boolean used = false;
+                for (int lead = 200; lead <= 999 && !used; lead++) {
+                    for (String fill : fills) {
+                        if (fixed.matcher(area + lead + fill.substring(0, length - 3)).matches()) {
+                            used = true;
+                            break;
+                        }
+                    }
+                }
+                if (used) lengths += (lengths.isEmpty() ? "" : " ") + length;
+            }
+            if (!lengths.isEmpty()) out.println("area\t0" + area + "\t" + lengths);
         }
     }
 

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "DataVersion.h"
+#include "Formats.h"
 #include "Haoduan.h"
 #include "Keyed.h"
 #include "RegionTable.h"
@@ -59,6 +60,8 @@ Bytes BuildSurnameTable(const std::string& path, const PinyinLayout&) { return B
 void CheckSurnameTable(const Bytes& region, Report* report, CrossRefs*) { CheckSurnames(region, report, nullptr); }
 Bytes BuildVersionTable(const std::string& path, const PinyinLayout&) { return BuildDataVersion(path); }
 void CheckVersionTable(const Bytes& region, Report* report, CrossRefs*) { CheckDataVersion(region, report, nullptr); }
+Bytes BuildFormatTable(const std::string& path, const PinyinLayout&) { return BuildFormats(path); }
+void CheckFormatTable(const Bytes& region, Report* report, CrossRefs*) { CheckFormats(region, report, nullptr, nullptr); }
 
 std::string DumpArea(const Bytes& region, Report* report) { return DumpKeyed(kAreaFormat, region, report); }
 std::string DumpCardtype(const Bytes& region, Report* report) { return DumpKeyed(kCardtypeFormat, region, report); }
@@ -92,6 +95,10 @@ constexpr KindInfo kKinds[] = {
     {TableKind::kVersion, "version", "version.txt", false, Registration::kJava, -1,
      "one line: when the data was made, and its sources with their versions", BuildVersionTable,
      CheckVersionTable, DumpDataVersion},
+    {TableKind::kFormats, "formats", "formats.tsv", false, Registration::kJava, -1,
+     "plan<TAB>code<TAB>trunk<TAB>pattern, then its format<TAB>code<TAB>leading<TAB>pattern<TAB>format\n"
+     "            rows; area<TAB>area-code<TAB>7, 8 or 7 8 (the local lengths it uses)",
+     BuildFormatTable, CheckFormatTable, DumpFormats},
 };
 
 constexpr size_t kKindCount = sizeof(kKinds) / sizeof(kKinds[0]);

@@ -1,0 +1,260 @@
+// The format table (manifest kind "formats"): how each country code's
+// numbers are written internationally, its trunk prefix and national number
+// pattern, and the local lengths of China's area codes; read by the Java kit
+// (its NumberFormats decodes the same layout). Integers little-endian
+// (common/Coding.h).
+//
+//   header   0  4  magic "CDFM"
+//            4  2  layout version, 1
+//            6  2  plan count P, 1..1024
+//   plan     0  2  country code, 1..999
+//            2  1  T, trunk prefix length, 0..4 (0: none the kit strips)
+//            3  1  F, format count, 0..64
+//            4  2  G, national number pattern length, 1..1024
+//            6  T  trunk prefix, ASCII digits
+//          6+T  G  national number pattern
+//                  then F formats, each:
+//            0  2  L, leading digits pattern length, 0..2048 (0: any number)
+//            2  1  N, number pattern length, 1..255
+//            3  1  R, format length, 1..64
+//            4  L  leading digits pattern, N number pattern, R format
+//   after the plans:
+//            0  2  area count A, 0..1024
+//   area     0  2  area code as a number (10 for 010, 755 for 0755)
+//            2  1  local lengths: 1 seven digits, 2 eight, 3 both
+//
+// Plans ascend by country code, each once; areas by code, each once, each
+// 010, 020..029 or 0300..0999. Nothing after the last area. A pattern is a
+// regular expression of this grammar only (every reader can compile it):
+//   alt := seq ('|' seq)*      seq := (atom quant?)*
+//   atom := digit | '\d' | '[' (digit ('-' digit)?)+ ']' | '(' alt ')' | '(?:' alt ')'
+//   quant := '?' | '{' n '}' | '{' n ',' m '}'    0 <= n <= m <= 99, at most 2 digits each
+// with groups nested at most 16 deep. A format is text of "$1".."$9", which
+// name capturing groups its number pattern has, and the separators " -./".
+// A layout version above kVersion is a newer tool's: readers skip the table.
+// Threads: constants and pure functions; any thread at any time.
+#ifndef TOOLS_FORMAT_FORMATSFORMAT_H_
+#define TOOLS_FORMAT_FORMATSFORMAT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Coding.h"
+
+namespace cd::formatsformat {
+
+constexpr unsigned char kMagic[4] = {'C', 'D', 'F', 'M'};
+constexpr int kVersion = 1;
+constexpr size_t kHeaderSize = 8;
+constexpr size_t kPlanSize = 6;    // before its trunk, pattern and formats
+constexpr size_t kFormatSize = 4;  // before its patterns and format
+constexpr size_t kAreaSize = 3;
+constexpr int kMaxPlans = 1024;
+constexpr int kMaxCountryCode = 999;
+constexpr size_t kMaxTrunk = 4;
+constexpr size_t kMaxFormats = 64;
+constexpr size_t kMaxNationalPattern = 1024;
+constexpr size_t kMaxLeadingPattern = 2048;
+constexpr size_t kMaxNumberPattern = 255;
+constexpr size_t kMaxFormat = 64;
+constexpr int kMaxAreas = 1024;
+constexpr int kMaxQuantifier = 99;
+constexpr int kMaxNesting = 16;
+constexpr int kSevenDigits = 1;
+constexpr int kEightDigits = 2;
+
+struct Format {
+  std::string leading;  // "" for any number
+  std::string pattern;
+  std::string format;
+};
+
+struct Plan {
+  int countryCode = 0;
+  std::string trunk;  // "" for none
+  std::string national;
+  std::vector<Format> formats;
+  int64_t offset = 0;  // in the table (decode)
+};
+
+struct Area {
+  int code = 0;     // 10, 20..29, 300..999
+  int lengths = 0;  // kSevenDigits | kEightDigits
+  int64_t offset = 0;
+};
+
+inline bool IsAreaCode(int code) { return code == 10 || (code >= 20 && code <= 29) || (code >= 300 && code <= 999); }
+
+// The area code's text ("010", "0755").
+inline std::string AreaText(int code) { return "0" + std::to_string(code); }
+
+// Why `p` breaks the pattern grammar, or ""; `groups` gets its capturing groups.
+class PatternParser {
+ public:
+  explicit PatternParser(const std::string& p) : p_(p) {}
+  std::string Parse(int* groups) {
+    std::string fault = Alt(0);
+    if (fault.empty() && at_ != p_.size()) fault = "an unmatched ')'";
+    if (fault.empty() && p_.empty()) fault = "an empty pattern";
+    *groups = groups_;
+    return fault.empty() ? "" : fault + " at " + std::to_string(at_);
+  }
+
+ private:
+  bool Digit(size_t i) const { return i < p_.size() && p_[i] >= '0' && p_[i] <= '9'; }
+
+  std::string Alt(int depth) {
+    if (depth > kMaxNesting) return "groups nested too deep";
+    for (;;) {
+      std::string fault = Seq(depth);
+      if (!fault.empty()) return fault;
+      if (at_ < p_.size() && p_[at_] == '|') {
+        ++at_;
+        continue;
+      }
+      return "";
+    }
+  }
+
+  std::string Seq(int depth) {
+    while (at_ < p_.size() && p_[at_] != '|' && p_[at_] != ')') {
+      std::string fault = Atom(depth);
+      if (fault.empty()) fault = Quantifier();
+      if (!fault.empty()) return fault;
+    }
+    return "";
+  }
+
+  std::string Atom(int depth) {
+    const char c = p_[at_];
+    if (Digit(at_)) {
+      ++at_;
+      return "";
+    }
+    if (c == '\\') {
+      if (at_ + 1 >= p_.size() || p_[at_ + 1] != 'd') return "an escape other than \\d";
+      at_ += 2;
+      return "";
+    }
+    if (c == '[') {
+      ++at_;
+      bool any = false;
+      while (Digit(at_)) {
+        const char lo = p_[at_++];
+        if (at_ < p_.size() && p_[at_] == '-') {
+          if (!Digit(at_ + 1) || p_[at_ + 1] < lo) return "a class range that is not digit-digit ascending";
+          at_ += 2;
+        }
+        any = true;
+      }
+      if (!any || at_ >= p_.size() || p_[at_] != ']') return "a class other than digits and ranges";
+      ++at_;
+      return "";
+    }
+    if (c == '(') {
+      ++at_;
+      if (at_ + 1 < p_.size() && p_[at_] == '?' && p_[at_ + 1] == ':') {
+        at_ += 2;
+      } else {
+        ++groups_;
+      }
+      std::string fault = Alt(depth + 1);
+      if (!fault.empty()) return fault;
+      if (at_ >= p_.size() || p_[at_] != ')') return "an unclosed '('";
+      ++at_;
+      return "";
+    }
+    return "a character outside the grammar";
+  }
+
+  // A bound of one or two digits.
+  bool Bound(int* n) {
+    if (!Digit(at_)) return false;
+    *n = p_[at_++] - '0';
+    if (Digit(at_)) *n = *n * 10 + (p_[at_++] - '0');
+    return !Digit(at_);
+  }
+
+  std::string Quantifier() {
+    if (at_ >= p_.size()) return "";
+    if (p_[at_] == '?') {
+      ++at_;
+      return "";
+    }
+    if (p_[at_] != '{') return "";
+    ++at_;
+    int n = 0;
+    int m = 0;
+    if (!Bound(&n)) return "a quantifier bound that is not 1 or 2 digits";
+    m = n;
+    if (at_ < p_.size() && p_[at_] == ',') {
+      ++at_;
+      if (!Bound(&m)) return "a quantifier bound that is not 1 or 2 digits";
+    }
+    if (at_ >= p_.size() || p_[at_] != '}') return "an unclosed quantifier";
+    ++at_;
+    if (m < n) return "a quantifier {n,m} with m below n";
+    return "";
+  }
+
+  const std::string& p_;
+  size_t at_ = 0;
+  int groups_ = 0;
+};
+
+inline std::string PatternFault(const std::string& pattern, int* groups) { return PatternParser(pattern).Parse(groups); }
+
+// Why a format breaks its rules for a pattern of `groups` capturing groups, or "".
+inline std::string FormatFault(const std::string& format, int groups) {
+  if (format.empty() || format.size() > kMaxFormat) return "a format of 1 to 64 bytes";
+  for (size_t i = 0; i < format.size(); ++i) {
+    const char c = format[i];
+    if (c == '$') {
+      if (i + 1 >= format.size() || format[i + 1] < '1' || format[i + 1] > '9') return "a '$' without a group 1..9";
+      if (format[i + 1] - '0' > groups) return "a format naming a group its pattern lacks";
+      ++i;
+    } else if (c != ' ' && c != '-' && c != '.' && c != '/') {
+      return "a format character other than $N and \" -./\"";
+    }
+  }
+  return "";
+}
+
+// The plans and areas must already obey the rules, in table order (the
+// builder checks them first).
+inline std::vector<unsigned char> Encode(const std::vector<Plan>& plans, const std::vector<Area>& areas) {
+  std::vector<unsigned char> out(kMagic, kMagic + 4);
+  AppendFixed16LE(&out, static_cast<int16_t>(kVersion));
+  AppendFixed16LE(&out, static_cast<int16_t>(plans.size()));
+  auto bytes = [&out](const std::string& s) { out.insert(out.end(), s.begin(), s.end()); };
+  for (const Plan& p : plans) {
+    AppendFixed16LE(&out, static_cast<int16_t>(p.countryCode));
+    out.push_back(static_cast<unsigned char>(p.trunk.size()));
+    out.push_back(static_cast<unsigned char>(p.formats.size()));
+    AppendFixed16LE(&out, static_cast<int16_t>(p.national.size()));
+    bytes(p.trunk);
+    bytes(p.national);
+    for (const Format& f : p.formats) {
+      AppendFixed16LE(&out, static_cast<int16_t>(f.leading.size()));
+      out.push_back(static_cast<unsigned char>(f.pattern.size()));
+      out.push_back(static_cast<unsigned char>(f.format.size()));
+      bytes(f.leading);
+      bytes(f.pattern);
+      bytes(f.format);
+    }
+  }
+  AppendFixed16LE(&out, static_cast<int16_t>(areas.size()));
+  for (const Area& a : areas) {
+    AppendFixed16LE(&out, static_cast<int16_t>(a.code));
+    out.push_back(static_cast<unsigned char>(a.lengths));
+  }
+  return out;
+}
+
+inline int Decode16(const unsigned char* p) { return static_cast<uint16_t>(DecodeFixed16LE(p)); }
+
+}  // namespace cd::formatsformat
+
+#endif  // TOOLS_FORMAT_FORMATSFORMAT_H_
