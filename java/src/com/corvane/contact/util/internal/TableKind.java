@@ -28,7 +28,9 @@ public enum TableKind {
     /** Surnames with their readings (曾 zēng): {@link Surnames}. */
     SURNAMES("surnames", false, Surnames.MAX_BYTES, Surnames::parse),
     /** The data's version text: {@link DataVersion}. */
-    VERSION("version", false, DataVersion.MAX_BYTES, DataVersion::parse);
+    VERSION("version", false, DataVersion.MAX_BYTES, DataVersion::parse),
+    /** International formats, trunk prefixes, Chinese area codes' local lengths: {@link NumberFormats}. */
+    FORMATS("formats", false, NumberFormats.MAX_BYTES, NumberFormats::parse);
 
     /** Who takes a table of the kind at {@code register}. */
     public enum Library {

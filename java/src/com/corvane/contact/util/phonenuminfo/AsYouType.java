@@ -2,23 +2,20 @@ package com.corvane.contact.util.phonenuminfo;
 
 import static com.corvane.contact.util.phonenuminfo.NumberFormat.appendGrouped;
 
+import com.corvane.contact.util.internal.NumberFormats;
 import com.corvane.contact.util.internal.Regions;
 
 /** The display form of a number being typed, keystroke by keystroke. */
 final class AsYouType {
-    /**
-     * Four-digit area codes whose local numbers have eight digits (the others
-     * have seven), as libphonenumber 8.13.51's metadata for CN gives them: the
-     * display of a number being typed behind them groups 4-4 from the start.
-     */
-    private static final String EIGHT_DIGIT_AREAS =
-            "0311 0371 0377 0379 0411 0431 0432 0451 0510 0511 0512 0513 0514 0515 0516 0517 0518 0519 0523 0527 "
-                    + "0531 0532 0551 0571 0573 0574 0575 0576 0577 0579 0591 0595 0731 0755 0757 0760 0769 0791 0871 0898";
-
     private AsYouType() {}
 
-    /** The typed text's digits regrouped; "" for null. */
-    static String format(String typed, Regions regions) {
+    /**
+     * The typed text's digits regrouped; "" for null. Behind a four-digit area
+     * code whose local numbers have eight digits alone (the format table's
+     * area lengths; without the table, none is known) the local number groups
+     * 4-4 from the start.
+     */
+    static String format(String typed, Regions regions, NumberFormats formats) {
         if (typed == null) return "";
         StringBuilder d = new StringBuilder();
         boolean plus = false;
@@ -43,18 +40,18 @@ final class AsYouType {
             out.append(' ');
             CharSequence rest = d.subSequence(cc, d.length());
             if (china) {
-                typingNational(out, rest, true);
+                typingNational(out, rest, true, formats);
             } else {
                 out.append(rest);
             }
             return out.toString();
         }
-        typingNational(out, d, false);
+        typingNational(out, d, false, formats);
         return out.toString();
     }
 
     /** Appends a national number being typed, grouped; {@code afterCountryCode}: without trunk 0. */
-    private static void typingNational(StringBuilder out, CharSequence d, boolean afterCountryCode) {
+    private static void typingNational(StringBuilder out, CharSequence d, boolean afterCountryCode, NumberFormats formats) {
         int n = d.length();
         if (n == 0) return;
         char first = d.charAt(0);
@@ -87,8 +84,8 @@ final class AsYouType {
                     out.append(local);
                     return;
                 }
-                boolean eight = area == 3 || local.length() == 8
-                        || EIGHT_DIGIT_AREAS.contains(withTrunk.subSequence(0, area));
+                boolean eight = area == 3 || local.length() == 8 || formats != null
+                        && formats.areaLengths(withTrunk.subSequence(0, area).toString()) == NumberFormats.EIGHT;
                 appendGrouped(out, local, eight ? 4 : 3, 4);
             }
         } else if (!afterCountryCode && first >= '2' && n <= 8 && n >= 4 && !(n <= 6 && isServiceStart(d))) {

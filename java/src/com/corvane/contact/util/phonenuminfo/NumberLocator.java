@@ -76,7 +76,7 @@ public final class NumberLocator {
      */
     public static Location locate(String number) {
         try (Hold data = Registry.hold(false)) {
-            return withPlace(NumberForms.read(number, data.data().regions()));
+            return withPlace(NumberForms.read(number, data.data().regions(), data.data().formats()));
         }
     }
 
@@ -93,7 +93,8 @@ public final class NumberLocator {
      */
     public static boolean sameNumber(String a, String b) {
         try (Hold data = Registry.hold(false)) {
-            return NumberMatch.same(NumberForms.read(a, data.data().regions()), NumberForms.read(b, data.data().regions()));
+            return NumberMatch.same(NumberForms.read(a, data.data().regions(), data.data().formats()),
+                    NumberForms.read(b, data.data().regions(), data.data().formats()));
         }
     }
 
@@ -114,7 +115,7 @@ public final class NumberLocator {
      */
     public static String matchKey(String number) {
         try (Hold data = Registry.hold(false)) {
-            return NumberMatch.key(NumberForms.read(number, data.data().regions()));
+            return NumberMatch.key(NumberForms.read(number, data.data().regions(), data.data().formats()));
         }
     }
 
@@ -132,7 +133,7 @@ public final class NumberLocator {
      */
     public static String formatAsYouType(String typed) {
         try (Hold data = Registry.hold(false)) {
-            return AsYouType.format(typed, data.data().regions());
+            return AsYouType.format(typed, data.data().regions(), data.data().formats());
         }
     }
 
