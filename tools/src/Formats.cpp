@@ -131,7 +131,7 @@ void CheckFormats(const Bytes& b, Report* report, std::vector<ff::Plan>* plansOu
     size_t at = ff::kHeaderSize;
     bool whole = true;  // false once a record runs past the end
     if (count < 1 || count > ff::kMaxPlans) {
-      report->Error("formats-count", 6, "plan count " + std::to_string(count) + " outside 1..1024");
+      report->Error("formats-count", 6, "plan count " + std::to_string(count) + " outside 1..999");
       whole = false;
     }
     auto text = [&b](size_t from, size_t n) {
@@ -188,7 +188,7 @@ void CheckFormats(const Bytes& b, Report* report, std::vector<ff::Plan>* plansOu
         const int areaCount = ff::Decode16(&b[at]);
         at += 2;
         if (areaCount > ff::kMaxAreas) {
-          report->Error("formats-count", static_cast<int64_t>(at - 2), "area count " + std::to_string(areaCount) + " above 1024");
+          report->Error("formats-count", static_cast<int64_t>(at - 2), "area count " + std::to_string(areaCount) + " above 711");
         } else if ((b.size() - at) / ff::kAreaSize < static_cast<size_t>(areaCount)) {
           report->Error("formats-truncated", static_cast<int64_t>(at), "the areas run past the end of the table");
           at = b.size();

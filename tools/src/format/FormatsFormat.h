@@ -6,7 +6,7 @@
 //
 //   header   0  4  magic "CDFM"
 //            4  2  layout version, 1
-//            6  2  plan count P, 1..1024
+//            6  2  plan count P, 1..999 (one per country code)
 //   plan     0  2  country code, 1..999
 //            2  1  T, trunk prefix length, 0..4 (0: none the kit strips)
 //            3  1  F, format count, 0..64
@@ -19,7 +19,7 @@
 //            3  1  R, format length, 1..64
 //            4  L  leading digits pattern, N number pattern, R format
 //   after the plans:
-//            0  2  area count A, 0..1024
+//            0  2  area count A, 0..711 (every area code once)
 //   area     0  2  area code as a number (10 for 010, 755 for 0755)
 //            2  1  local lengths: 1 seven digits, 2 eight, 3 both
 //
@@ -51,7 +51,7 @@ constexpr size_t kHeaderSize = 8;
 constexpr size_t kPlanSize = 6;    // before its trunk, pattern and formats
 constexpr size_t kFormatSize = 4;  // before its patterns and format
 constexpr size_t kAreaSize = 3;
-constexpr int kMaxPlans = 1024;
+constexpr int kMaxPlans = 999;
 constexpr int kMaxCountryCode = 999;
 constexpr size_t kMaxTrunk = 4;
 constexpr size_t kMaxFormats = 64;
@@ -59,7 +59,7 @@ constexpr size_t kMaxNationalPattern = 1024;
 constexpr size_t kMaxLeadingPattern = 2048;
 constexpr size_t kMaxNumberPattern = 255;
 constexpr size_t kMaxFormat = 64;
-constexpr int kMaxAreas = 1024;
+constexpr int kMaxAreas = 711;
 constexpr int kMaxQuantifier = 99;
 constexpr int kMaxNesting = 16;
 constexpr int kSevenDigits = 1;

@@ -22,7 +22,7 @@ import java.util.regex.Pattern;
  * <pre>
  * header   0  4  magic "CDFM"
  *          4  2  version, 1
- *          6  2  plan count P, 1..1024
+ *          6  2  plan count P, 1..999
  * plan     0  2  country code, 1..999
  *          2  1  T, trunk prefix length, 0..4
  *          3  1  F, format count, 0..64
@@ -32,7 +32,7 @@ import java.util.regex.Pattern;
  *          2  1  N, number pattern length, 1..255
  *          3  1  R, format length, 1..64
  *          4     L leading pattern, N number pattern, R format ("$1 $2-$3")
- * then     0  2  area count A, 0..1024
+ * then     0  2  area count A, 0..711
  * area     0  2  area code as a number (10 for 010), 1 byte: 1 seven digits, 2 eight, 3 both
  * </pre>
  *
@@ -45,14 +45,14 @@ public final class NumberFormats {
     private static final int PLAN = 6;
     private static final int FORMAT = 4;
     private static final int AREA = 3;
-    private static final int MAX_PLANS = 1024;
+    private static final int MAX_PLANS = 999;
     private static final int MAX_TRUNK = 4;
     private static final int MAX_FORMATS = 64;
     private static final int MAX_NATIONAL = 1024;
     private static final int MAX_LEADING = 2048;
     private static final int MAX_PATTERN = 255;
     private static final int MAX_FORMAT = 64;
-    private static final int MAX_AREAS = 1024;
+    private static final int MAX_AREAS = 711;
     private static final int MAX_QUANTIFIER = 99;
     private static final int MAX_NESTING = 16;
     /** An area's local numbers may have seven digits. */
