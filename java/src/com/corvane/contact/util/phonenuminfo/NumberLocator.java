@@ -28,7 +28,10 @@ import com.corvane.contact.util.phonenuminfo.Location.Kind;
  *       national number without its trunk 0 (a "(0)" written after it is
  *       dropped). Any other country code gives {@code INTERNATIONAL}, which
  *       the natives are not asked about: its region and name come from the
- *       bundle's region table.
+ *       bundle's region table. A trunk prefix written after it ("+44 (0)20
+ *       7946 0018") is dropped as libphonenumber drops it, by the bundle's
+ *       format table (Italy's leading 0 is a digit of the number); a country
+ *       code alone ("+1") is {@code UNKNOWN}.
  *   <li>"86" before a full mobile number or a full fixed-line number (area code
  *       without trunk 0, then the local number), a trunk "0" before a mobile
  *       number, and an IP-dial prefix (17951, 12593, 17911, 10193, 17909, 17901)
@@ -60,7 +63,11 @@ import com.corvane.contact.util.phonenuminfo.Location.Kind;
  * Safe on any thread; each call answers wholly from one registration of
  * {@link com.corvane.contact.util.ContactData}, and throws {@code IllegalStateException} when nothing
  * is registered. A bundle without a region table gives international numbers
- * no region, no name and no space after the country code.
+ * no region and no name; one without a format table (an older tool's) shows
+ * them as "+", the country code, a space and the national number, keeps a
+ * trunk prefix after the country code as a digit, and takes any local length
+ * of 7 or 8 digits behind an area code (with it, a length the area does not
+ * use gives no E.164 form: Beijing's numbers have 8 digits).
  */
 public final class NumberLocator {
     private NumberLocator() {}
