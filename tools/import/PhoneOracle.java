@@ -380,6 +380,18 @@ public final class PhoneOracle {
                 }
             }
         }
+        // Chinese numbers typed with +86 and 0086.
+        List<PhoneNumber> chinese = chineseSample();
+        Collections.shuffle(chinese, random);
+        for (PhoneNumber n : chinese.subList(0, 60)) {
+            String nsn = UTIL.getNationalSignificantNumber(n);
+            for (String input : new String[] {"+86" + nsn, "0086" + nsn}) {
+                typing.clear();
+                StringBuilder b = new StringBuilder();
+                for (int i = 0; i < input.length(); i++) b.append(i == 0 ? "" : "|").append(typing.inputDigit(input.charAt(i)));
+                out.println("typing\t" + input + "\t-\t" + b);
+            }
+        }
         // Italy keeps its leading zero: the bracketed 0 is a digit there.
         out.println("trunk\t+39 (0)6 6981 2345\t" + UTIL.format(UTIL.parse("+39 (0)6 6981 2345", "CN"), PhoneNumberFormat.E164)
                 + "\t" + UTIL.format(UTIL.parse("+39 (0)6 6981 2345", "CN"), PhoneNumberFormat.INTERNATIONAL));

@@ -118,6 +118,40 @@ class LibphonenumberTest extends RegisteredData {
         assertEquals(List.of(), wrong);
     }
 
+    /**
+     * Numbers typed with + or 00, every region's and China's: the formatter's
+     * output after each digit, but for one difference kept: after +86 or 0086
+     * a four-digit area code (its trunk 0 not typed) is shown whole at its
+     * last digit ("+86 755"), as the national form shows 0755; the formatter
+     * splits it 2+1 ("+86 75 5") until the next digit.
+     */
+    @Test
+    void typingWithPlusOrZeroZeroDisplaysWhatTheFormatterShows() {
+        Pattern areaCodeWhole = Pattern.compile("(\\+|00)86[3-9]\\d\\d");
+        List<String> unexplained = new ArrayList<>();
+        int prefixes = 0;
+        int areaCodes = 0;
+        for (String[] row : DefaultData.cases("libphonenumber-international.tsv", 4)) {
+            if (!row[0].equals("typing")) continue;
+            String[] outputs = row[3].split("\\|", -1);
+            assertEquals(row[1].length(), outputs.length, row[1]);
+            for (int n = 1; n <= row[1].length(); n++) {
+                String typed = row[1].substring(0, n);
+                String kit = NumberLocator.formatAsYouType(typed);
+                prefixes++;
+                if (kit.equals(outputs[n - 1])) continue;
+                if (areaCodeWhole.matcher(typed).matches()) {
+                    areaCodes++;
+                    continue;
+                }
+                unexplained.add(typed + ": libphonenumber \"" + outputs[n - 1] + "\", kit \"" + kit + "\"");
+            }
+        }
+        assertTrue(prefixes > 3000, prefixes + " prefixes");
+        assertEquals(List.of(), unexplained);
+        assertTrue(areaCodes > 0, "the area code difference no longer occurs");
+    }
+
     @Test
     void typingDisplaysWhatTheAsYouTypeFormatterShowsButTheListedDifferences() {
         List<String> unexplained = new ArrayList<>();

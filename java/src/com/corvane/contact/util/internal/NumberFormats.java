@@ -68,12 +68,48 @@ public final class NumberFormats {
         final Pattern leading;
         final Pattern pattern;
         final String format;
+        /** The format's longest number with every digit a '9' ("999 9999 9999"), for a number being typed; null for none. */
+        final String template;
 
         Format(Pattern leading, Pattern pattern, String format) {
             this.leading = leading;
             this.pattern = pattern;
             this.format = format;
+            this.template = template(pattern.pattern(), format);
         }
+
+        /** Some number the leading pattern takes may start with {@code digits}. */
+        boolean mayLead(String digits) {
+            if (leading == null) return true;
+            Matcher m = leading.matcher(digits);
+            return m.lookingAt() || m.hitEnd();
+        }
+    }
+
+    /**
+     * The longest run of 9s that the pattern, every digit and class in it
+     * read as any digit, finds, written in the format; null when none is.
+     */
+    private static String template(String pattern, String format) {
+        StringBuilder any = new StringBuilder(pattern.length());
+        boolean inQuantifier = false;
+        for (int i = 0; i < pattern.length(); i++) {
+            char c = pattern.charAt(i);
+            if (c == '{') inQuantifier = true;
+            if (c == '}') inQuantifier = false;
+            if (c == '[') {
+                i = pattern.indexOf(']', i);
+                any.append("\\d");
+            } else if (c >= '0' && c <= '9' && !inQuantifier) {
+                any.append("\\d");
+            } else {
+                any.append(c);
+            }
+        }
+        Pattern p = Pattern.compile(any.toString());
+        Matcher m = p.matcher("999999999999999");
+        if (!m.find()) return null;
+        return p.matcher(m.group()).replaceAll(format);
     }
 
     /** A country code's numbering plan as far as the kit writes and reads its numbers. */
@@ -122,6 +158,40 @@ public final class NumberFormats {
             }
             return null;
         }
+    }
+
+    /**
+     * A national number being typed after the country code, as
+     * libphonenumber's as-you-type formatter shows it: as typed up to three
+     * digits; then by the first format that may take the number and matches
+     * it whole, else by the first one whose template the digits fit.
+     *
+     * @param plan the country code's plan
+     * @param national the national digits typed so far
+     * @return the digits grouped, or null when no format may take them (the
+     *     formatter then shows every digit typed, "+" or "00" and country code included, without a space)
+     */
+    public static String typing(Plan plan, String national) {
+        if (national.length() < 3) return national;
+        List<Format> may = new ArrayList<>(plan.formats.size());
+        for (Format f : plan.formats) {
+            if (f.mayLead(national)) may.add(f);
+        }
+        for (Format f : may) {
+            Matcher m = f.pattern.matcher(national);
+            if (m.matches()) return m.replaceAll(f.format);
+        }
+        for (Format f : may) {
+            if (f.template == null) continue;
+            StringBuilder b = new StringBuilder(f.template.length());
+            int next = 0;
+            for (int i = 0; i < f.template.length() && next < national.length(); i++) {
+                char c = f.template.charAt(i);
+                b.append(c == '9' ? national.charAt(next++) : c);
+            }
+            if (next == national.length()) return b.toString();
+        }
+        return null;
     }
 
     private final Map<String, Plan> plans;

@@ -29,24 +29,43 @@ final class AsYouType {
             }
         }
         StringBuilder out = new StringBuilder(d.length() + 6);
-        if (plus) {
-            out.append('+');
-            boolean china = d.length() >= 2 && d.charAt(0) == '8' && d.charAt(1) == '6';
-            Regions.Region r = !china && regions != null && d.length() > 0 && d.charAt(0) != '0' ? regions.find(d) : null;
-            if (r == null && !china) return out.append(d).toString();
-            int cc = china ? 2 : r.countryCode.length();
-            out.append(d, 0, cc);
-            if (d.length() == cc) return out.toString();
-            out.append(' ');
-            CharSequence rest = d.subSequence(cc, d.length());
-            if (china) {
-                typingNational(out, rest, true, formats);
-            } else {
-                out.append(rest);
-            }
-            return out.toString();
+        if (plus) return typingInternational(out.append('+'), d.toString(), true, regions, formats);
+        if (d.length() > 2 && d.charAt(0) == '0' && d.charAt(1) == '0' && formats != null) {
+            return typingInternational(out.append("00"), d.substring(2), false, regions, formats);
         }
         typingNational(out, d, false, formats);
+        return out.toString();
+    }
+
+    /**
+     * A number typed with "+" or "00" ({@code plus} false; already in
+     * {@code out}): the country code, once whole, and a space, then a Chinese
+     * number as {@link #typingNational} groups it and another country's by
+     * the format table, as libphonenumber's formatter for region CN shows them
+     * ("+44 20 7946 0018", "00 1 650-253-0000"). Without a format table,
+     * another country's national number stays as typed.
+     */
+    private static String typingInternational(StringBuilder out, String d, boolean plus, Regions regions,
+            NumberFormats formats) {
+        boolean china = d.startsWith("86");
+        NumberFormats.Plan plan = !china && formats != null ? formats.plan(d) : null;
+        Regions.Region r = !china && plan == null && regions != null && !d.isEmpty() && d.charAt(0) != '0' ? regions.find(d) : null;
+        if (!plus) out.append(' ');
+        if (!china && plan == null && r == null) return out.append(d).toString();
+        int cc = china ? 2 : plan != null ? plan.countryCode.length() : r.countryCode.length();
+        out.append(d, 0, cc);
+        // The formatter shows "+1" and "+7" without the space it writes after every other code.
+        if (d.length() == cc) return plus && cc == 1 ? out.toString() : out.append(' ').toString();
+        String national = d.substring(cc);
+        if (china) {
+            typingNational(out.append(' '), national, true, formats);
+        } else if (plan == null) {
+            out.append(' ').append(national);
+        } else {
+            String grouped = NumberFormats.typing(plan, national);
+            if (grouped == null) return (plus ? "+" : "00") + d;
+            out.append(' ').append(grouped);
+        }
         return out.toString();
     }
 

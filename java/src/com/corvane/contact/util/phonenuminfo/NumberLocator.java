@@ -132,7 +132,13 @@ public final class NumberLocator {
      * number ("1380013" gives "138 0013", "0106552" gives "010 6552").
      * Where the grouping is still open (a local number of seven digits may
      * get an eighth) it follows libphonenumber's as-you-type formatter for
-     * region CN; digits of no known form stay as typed.
+     * region CN; digits of no known form stay as typed. A number typed with
+     * "+" or "00" shows its country code and a space once the code is whole,
+     * then the national number as that formatter groups it, by the bundle's
+     * format table ("+44 20 7946 0018", "00 1 650-253-0000", "00 86 138 0013
+     * 8000"; digits no format of the code takes, a trunk 0 after it say, all
+     * as typed: "+4402079"). Chinese numbers keep the national form's
+     * grouping (a four-digit area code shown whole: "+86 755").
      *
      * @param typed what was typed so far
      * @return its display form; "" for null
