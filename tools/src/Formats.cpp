@@ -120,12 +120,21 @@ Bytes BuildFormatsSource(const std::string& path, const std::string& content) {
     }
   }
   if (plans.empty()) throw SourceError(path, 0, "no plans");
-  return ff::Encode(plans, areas);
+  Bytes table = ff::Encode(plans, areas);
+  if (static_cast<int64_t>(table.size()) > ff::kMaxRegionBytes) {
+    throw SourceError(path, 0, "a table of more than " + std::to_string(ff::kMaxRegionBytes) + " bytes, which the kit refuses");
+  }
+  return table;
 }
 
 void CheckFormats(const Bytes& b, Report* report, std::vector<ff::Plan>* plansOut, std::vector<ff::Area>* areasOut) {
   std::vector<ff::Plan> plans;
   std::vector<ff::Area> areas;
+  if (static_cast<int64_t>(b.size()) > ff::kMaxRegionBytes) {
+    report->Error("formats-too-large", -1,
+                  std::to_string(b.size()) + " bytes, more than the " + std::to_string(ff::kMaxRegionBytes) +
+                      " the kit reads: it refuses the table");
+  }
   if (KnownHeader("formats", "a format table", b, ff::kMagic, ff::kVersion, report)) {
     const int count = ff::Decode16(&b[6]);
     size_t at = ff::kHeaderSize;

@@ -31,6 +31,7 @@
 //   quant := '?' | '{' n '}' | '{' n ',' m '}'    0 <= n <= m <= 99, at most 2 digits each
 // with groups nested at most 16 deep. A format is text of "$1".."$9", which
 // name capturing groups its number pattern has, and the separators " -./".
+// The kit refuses a table of more than kMaxRegionBytes before reading it.
 // A layout version above kVersion is a newer tool's: readers skip the table.
 // Threads: constants and pure functions; any thread at any time.
 #ifndef TOOLS_FORMAT_FORMATSFORMAT_H_
@@ -64,6 +65,7 @@ constexpr int kMaxQuantifier = 99;
 constexpr int kMaxNesting = 16;
 constexpr int kSevenDigits = 1;
 constexpr int kEightDigits = 2;
+constexpr int64_t kMaxRegionBytes = 1 << 20;
 
 struct Format {
   std::string leading;  // "" for any number

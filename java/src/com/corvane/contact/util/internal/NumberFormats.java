@@ -59,9 +59,8 @@ public final class NumberFormats {
     public static final int SEVEN = 1;
     /** An area's local numbers may have eight digits. */
     public static final int EIGHT = 2;
-    /** The largest table: every plan and format at its longest. */
-    public static final int MAX_BYTES = HEADER + MAX_PLANS * (PLAN + MAX_TRUNK + MAX_NATIONAL
-            + MAX_FORMATS * (FORMAT + MAX_LEADING + MAX_PATTERN + MAX_FORMAT)) + 2 + MAX_AREAS * AREA;
+    /** The largest table read (the default one has some 42 KB); a larger region is refused unread. */
+    public static final int MAX_BYTES = 1 << 20;
 
     /** One international format: numbers whose start the leading pattern matches and that the pattern matches whole. */
     static final class Format {
