@@ -92,121 +92,88 @@ inline bool IsAreaCode(int code) { return code == 10 || (code >= 20 && code <= 2
 // The area code's text ("010", "0755").
 inline std::string AreaText(int code) { return "0" + std::to_string(code); }
 
-// Why `p` breaks the pattern grammar, or ""; `groups` gets its capturing groups.
-class PatternParser {
- public:
-  explicit PatternParser(const std::string& p) : p_(p) {}
-  std::string Parse(int* groups) {
-    std::string fault = Alt(0);
-    if (fault.empty() && at_ != p_.size()) fault = "an unmatched ')'";
-    if (fault.empty() && p_.empty()) fault = "an empty pattern";
-    *groups = groups_;
-    return fault.empty() ? "" : fault + " at " + std::to_string(at_);
-  }
+inline bool IsDigitAt(const std::string& p, size_t i) { return i < p.size() && p[i] >= '0' && p[i] <= '9'; }
 
- private:
-  bool Digit(size_t i) const { return i < p_.size() && p_[i] >= '0' && p_[i] <= '9'; }
+// A quantifier bound of one or two digits at *at, moved past it; -1 when there is none.
+inline int BoundAt(const std::string& p, size_t* at) {
+  if (!IsDigitAt(p, *at)) return -1;
+  int n = p[(*at)++] - '0';
+  if (IsDigitAt(p, *at)) n = n * 10 + (p[(*at)++] - '0');
+  return IsDigitAt(p, *at) ? -1 : n;
+}
 
-  std::string Alt(int depth) {
-    if (depth > kMaxNesting) return "groups nested too deep";
-    for (;;) {
-      std::string fault = Seq(depth);
-      if (!fault.empty()) return fault;
-      if (at_ < p_.size() && p_[at_] == '|') {
-        ++at_;
-        continue;
-      }
-      return "";
-    }
-  }
-
-  std::string Seq(int depth) {
-    while (at_ < p_.size() && p_[at_] != '|' && p_[at_] != ')') {
-      std::string fault = Atom(depth);
-      if (fault.empty()) fault = Quantifier();
-      if (!fault.empty()) return fault;
-    }
-    return "";
-  }
-
-  std::string Atom(int depth) {
-    const char c = p_[at_];
-    if (Digit(at_)) {
-      ++at_;
-      return "";
-    }
-    if (c == '\\') {
-      if (at_ + 1 >= p_.size() || p_[at_ + 1] != 'd') return "an escape other than \\d";
-      at_ += 2;
-      return "";
-    }
-    if (c == '[') {
-      ++at_;
+// Why `p` breaks the pattern grammar, or ""; `groups` gets its capturing
+// groups. One pass: the open groups counted, a quantifier only right after
+// an atom (a digit, \d, a class or a closed group).
+inline std::string PatternFault(const std::string& p, int* groups) {
+  *groups = 0;
+  int depth = 0;
+  bool atom = false;  // the last item may take a quantifier
+  size_t i = 0;
+  auto fault = [&i](const std::string& why) { return why + " at " + std::to_string(i); };
+  while (i < p.size()) {
+    const char c = p[i];
+    if (IsDigitAt(p, i)) {
+      ++i;
+      atom = true;
+    } else if (c == '\\') {
+      if (i + 1 >= p.size() || p[i + 1] != 'd') return fault("an escape other than \\d");
+      i += 2;
+      atom = true;
+    } else if (c == '[') {
+      ++i;
       bool any = false;
-      while (Digit(at_)) {
-        const char lo = p_[at_++];
-        if (at_ < p_.size() && p_[at_] == '-') {
-          if (!Digit(at_ + 1) || p_[at_ + 1] < lo) return "a class range that is not digit-digit ascending";
-          at_ += 2;
+      while (IsDigitAt(p, i)) {
+        const char lo = p[i++];
+        if (i < p.size() && p[i] == '-') {
+          if (!IsDigitAt(p, i + 1) || p[i + 1] < lo) return fault("a class range that is not digit-digit ascending");
+          i += 2;
         }
         any = true;
       }
-      if (!any || at_ >= p_.size() || p_[at_] != ']') return "a class other than digits and ranges";
-      ++at_;
-      return "";
-    }
-    if (c == '(') {
-      ++at_;
-      if (at_ + 1 < p_.size() && p_[at_] == '?' && p_[at_ + 1] == ':') {
-        at_ += 2;
+      if (!any || i >= p.size() || p[i] != ']') return fault("a class other than digits and ranges");
+      ++i;
+      atom = true;
+    } else if (c == '(') {
+      if (i + 2 < p.size() && p[i + 1] == '?' && p[i + 2] == ':') {
+        i += 3;
       } else {
-        ++groups_;
+        ++i;
+        ++*groups;
       }
-      std::string fault = Alt(depth + 1);
-      if (!fault.empty()) return fault;
-      if (at_ >= p_.size() || p_[at_] != ')') return "an unclosed '('";
-      ++at_;
-      return "";
+      if (++depth > kMaxNesting) return fault("groups nested too deep");
+      atom = false;
+    } else if (c == ')') {
+      if (depth == 0) return fault("an unmatched ')'");
+      --depth;
+      ++i;
+      atom = true;
+    } else if (c == '|') {
+      ++i;
+      atom = false;
+    } else if (c == '?' || c == '{') {
+      if (!atom) return fault("a quantifier without an atom before it");
+      atom = false;
+      ++i;
+      if (c == '?') continue;
+      const int n = BoundAt(p, &i);
+      int m = n;
+      if (n >= 0 && i < p.size() && p[i] == ',') {
+        ++i;
+        m = BoundAt(p, &i);
+      }
+      if (n < 0 || m < 0) return fault("a quantifier bound that is not 1 or 2 digits");
+      if (i >= p.size() || p[i] != '}') return fault("an unclosed quantifier");
+      ++i;
+      if (m < n) return fault("a quantifier {n,m} with m below n");
+    } else {
+      return fault("a character outside the grammar");
     }
-    return "a character outside the grammar";
   }
-
-  // A bound of one or two digits.
-  bool Bound(int* n) {
-    if (!Digit(at_)) return false;
-    *n = p_[at_++] - '0';
-    if (Digit(at_)) *n = *n * 10 + (p_[at_++] - '0');
-    return !Digit(at_);
-  }
-
-  std::string Quantifier() {
-    if (at_ >= p_.size()) return "";
-    if (p_[at_] == '?') {
-      ++at_;
-      return "";
-    }
-    if (p_[at_] != '{') return "";
-    ++at_;
-    int n = 0;
-    int m = 0;
-    if (!Bound(&n)) return "a quantifier bound that is not 1 or 2 digits";
-    m = n;
-    if (at_ < p_.size() && p_[at_] == ',') {
-      ++at_;
-      if (!Bound(&m)) return "a quantifier bound that is not 1 or 2 digits";
-    }
-    if (at_ >= p_.size() || p_[at_] != '}') return "an unclosed quantifier";
-    ++at_;
-    if (m < n) return "a quantifier {n,m} with m below n";
-    return "";
-  }
-
-  const std::string& p_;
-  size_t at_ = 0;
-  int groups_ = 0;
-};
-
-inline std::string PatternFault(const std::string& pattern, int* groups) { return PatternParser(pattern).Parse(groups); }
+  if (depth > 0) return fault("an unclosed '('");
+  if (p.empty()) return "an empty pattern";
+  return "";
+}
 
 // Why a format breaks its rules for a pattern of `groups` capturing groups, or "".
 inline std::string FormatFault(const std::string& format, int groups) {

@@ -314,11 +314,97 @@ public final class NumberFormats {
     /** The pattern at {@code at}, held to the table's grammar first; {@code groups[0]} gets its capturing groups. */
     private static Pattern compile(byte[] b, int at, int length, String where, int[] groups) throws IOException {
         String p = ascii(b, at, length);
-        Grammar g = new Grammar(p);
-        String fault = g.parse();
+        int[] found = new int[1];
+        String fault = grammarFault(p, found);
         if (fault != null) throw new IOException(where + fault);
-        if (groups != null) groups[0] = g.groups;
+        if (groups != null) groups[0] = found[0];
         return Pattern.compile(p);
+    }
+
+    private static boolean digitAt(String p, int i) {
+        return i < p.length() && p.charAt(i) >= '0' && p.charAt(i) <= '9';
+    }
+
+    /** A quantifier bound of one or two digits at {@code at[0]}, moved past it; -1 when there is none. */
+    private static int bound(String p, int[] at) {
+        if (!digitAt(p, at[0])) return -1;
+        int n = p.charAt(at[0]++) - '0';
+        if (digitAt(p, at[0])) n = n * 10 + (p.charAt(at[0]++) - '0');
+        return digitAt(p, at[0]) ? -1 : n;
+    }
+
+    /**
+     * Why a pattern breaks the table's grammar (FormatsFormat.h), which
+     * java.util.regex reads as the tool does, or null; {@code groups[0]} gets
+     * its capturing groups. One pass, as the tool's checker makes it.
+     */
+    private static String grammarFault(String p, int[] groups) {
+        int depth = 0;
+        boolean atom = false;
+        int[] at = {0};
+        while (at[0] < p.length()) {
+            int i = at[0];
+            char c = p.charAt(i);
+            if (digitAt(p, i)) {
+                at[0]++;
+                atom = true;
+            } else if (c == '\\') {
+                if (i + 1 >= p.length() || p.charAt(i + 1) != 'd') return "an escape other than \\d at " + i;
+                at[0] += 2;
+                atom = true;
+            } else if (c == '[') {
+                int j = i + 1;
+                boolean any = false;
+                while (digitAt(p, j)) {
+                    char lo = p.charAt(j++);
+                    if (j < p.length() && p.charAt(j) == '-') {
+                        if (!digitAt(p, j + 1) || p.charAt(j + 1) < lo) return "a class range that is not digit-digit ascending at " + j;
+                        j += 2;
+                    }
+                    any = true;
+                }
+                if (!any || j >= p.length() || p.charAt(j) != ']') return "a class other than digits and ranges at " + j;
+                at[0] = j + 1;
+                atom = true;
+            } else if (c == '(') {
+                if (i + 2 < p.length() && p.charAt(i + 1) == '?' && p.charAt(i + 2) == ':') {
+                    at[0] += 3;
+                } else {
+                    at[0]++;
+                    groups[0]++;
+                }
+                if (++depth > MAX_NESTING) return "groups nested too deep at " + i;
+                atom = false;
+            } else if (c == ')') {
+                if (depth == 0) return "an unmatched ')' at " + i;
+                depth--;
+                at[0]++;
+                atom = true;
+            } else if (c == '|') {
+                at[0]++;
+                atom = false;
+            } else if (c == '?' || c == '{') {
+                if (!atom) return "a quantifier without an atom before it at " + i;
+                atom = false;
+                at[0]++;
+                if (c == '?') continue;
+                int n = bound(p, at);
+                int m = n;
+                if (n >= 0 && at[0] < p.length() && p.charAt(at[0]) == ',') {
+                    at[0]++;
+                    m = bound(p, at);
+                }
+                if (n < 0 || m < 0 || n > MAX_QUANTIFIER || m > MAX_QUANTIFIER) return "a quantifier bound that is not 1 or 2 digits at " + i;
+                if (at[0] >= p.length() || p.charAt(at[0]) != '}') return "an unclosed quantifier at " + i;
+                at[0]++;
+                if (m < n) return "a quantifier {n,m} with m below n at " + i;
+            } else {
+                return "a character outside the grammar at " + i;
+            }
+        }
+        if (depth > 0) return "an unclosed '(' at " + at[0];
+        if (p.isEmpty()) return "an empty pattern";
+        return null;
     }
 
     private static String formatFault(String format, int groups) {
@@ -333,121 +419,5 @@ public final class NumberFormats {
             }
         }
         return null;
-    }
-
-    /** The grammar of the table's patterns (FormatsFormat.h), which java.util.regex reads as the tool does. */
-    private static final class Grammar {
-        private final String p;
-        private int at;
-        int groups;
-
-        Grammar(String p) {
-            this.p = p;
-        }
-
-        String parse() {
-            String fault = alt(0);
-            if (fault == null && at != p.length()) fault = "an unmatched ')'";
-            if (fault == null && p.isEmpty()) fault = "an empty pattern";
-            return fault == null ? null : fault + " at " + at;
-        }
-
-        private boolean digit(int i) {
-            return i < p.length() && p.charAt(i) >= '0' && p.charAt(i) <= '9';
-        }
-
-        private String alt(int depth) {
-            if (depth > MAX_NESTING) return "groups nested too deep";
-            for (;;) {
-                String fault = seq(depth);
-                if (fault != null) return fault;
-                if (at < p.length() && p.charAt(at) == '|') {
-                    at++;
-                    continue;
-                }
-                return null;
-            }
-        }
-
-        private String seq(int depth) {
-            while (at < p.length() && p.charAt(at) != '|' && p.charAt(at) != ')') {
-                String fault = atom(depth);
-                if (fault == null) fault = quantifier();
-                if (fault != null) return fault;
-            }
-            return null;
-        }
-
-        private String atom(int depth) {
-            char c = p.charAt(at);
-            if (digit(at)) {
-                at++;
-                return null;
-            }
-            if (c == '\\') {
-                if (at + 1 >= p.length() || p.charAt(at + 1) != 'd') return "an escape other than \\d";
-                at += 2;
-                return null;
-            }
-            if (c == '[') {
-                at++;
-                boolean any = false;
-                while (digit(at)) {
-                    char lo = p.charAt(at++);
-                    if (at < p.length() && p.charAt(at) == '-') {
-                        if (!digit(at + 1) || p.charAt(at + 1) < lo) return "a class range that is not digit-digit ascending";
-                        at += 2;
-                    }
-                    any = true;
-                }
-                if (!any || at >= p.length() || p.charAt(at) != ']') return "a class other than digits and ranges";
-                at++;
-                return null;
-            }
-            if (c == '(') {
-                at++;
-                if (at + 1 < p.length() && p.charAt(at) == '?' && p.charAt(at + 1) == ':') {
-                    at += 2;
-                } else {
-                    groups++;
-                }
-                String fault = alt(depth + 1);
-                if (fault != null) return fault;
-                if (at >= p.length() || p.charAt(at) != ')') return "an unclosed '('";
-                at++;
-                return null;
-            }
-            return "a character outside the grammar";
-        }
-
-        /** A bound of one or two digits, or -1. */
-        private int bound() {
-            if (!digit(at)) return -1;
-            int n = p.charAt(at++) - '0';
-            if (digit(at)) n = n * 10 + (p.charAt(at++) - '0');
-            return digit(at) || n > MAX_QUANTIFIER ? -1 : n;
-        }
-
-        private String quantifier() {
-            if (at >= p.length()) return null;
-            if (p.charAt(at) == '?') {
-                at++;
-                return null;
-            }
-            if (p.charAt(at) != '{') return null;
-            at++;
-            int n = bound();
-            if (n < 0) return "a quantifier bound that is not 1 or 2 digits";
-            int m = n;
-            if (at < p.length() && p.charAt(at) == ',') {
-                at++;
-                m = bound();
-                if (m < 0) return "a quantifier bound that is not 1 or 2 digits";
-            }
-            if (at >= p.length() || p.charAt(at) != '}') return "an unclosed quantifier";
-            at++;
-            if (m < n) return "a quantifier {n,m} with m below n";
-            return null;
-        }
     }
 }
