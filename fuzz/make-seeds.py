@@ -291,11 +291,27 @@ def services_check_seeds():
     put('services_check', 'unsorted', services([('95588', 'a', 'r'), ('110', 'b', 'r')]))
 
 
+def formats_check_seeds():
+    def plan(cc, national, trunk, formats):
+        b = struct.pack('<HBBH', cc, len(trunk), len(formats), len(national)) + trunk + national
+        for leading, pattern, fmt in formats:
+            b += struct.pack('<HBB', len(leading), len(pattern), len(fmt)) + leading + pattern + fmt
+        return b
+    us = plan(1, rb'[2-9]\d{9}', b'1', [(rb'[2-9]', rb'(\d{3})(\d{3})(\d{4})', b'$1-$2-$3')])
+    gb = plan(44, rb'[1-9]\d{7,9}', b'0', [(rb'2', rb'(\d{2})(\d{4})(\d{4})', b'$1 $2 $3'),
+                                         (b'', rb'(\d{4})(\d{6})', b'$1 $2')])
+    areas = struct.pack('<H', 2) + struct.pack('<HB', 10, 2) + struct.pack('<HB', 851, 3)
+    put('formats_check', 'two-plans', b'CDFM' + struct.pack('<HH', 1, 2) + us + gb + areas)
+    put('formats_check', 'no-area', b'CDFM' + struct.pack('<HH', 1, 1) + plan(800, rb'(?:1|2[0-5])?\d{8}', b'', []) + b'\0\0')
+    put('formats_check', 'newer', b'CDFM' + struct.pack('<HH', 2, 1))
+
+
 keyed_seeds()
 services_check_seeds()
 haoduan_seeds()
 surnames_check_seeds()
 version_check_seeds()
+formats_check_seeds()
 region_check_seeds()
 pinyin_seeds()
 pinyin_check_seeds()

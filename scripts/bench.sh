@@ -212,6 +212,11 @@ if kit:
                      f"{ns(kit['locate_service'])} | – |")
     if "formatAsYouType_keystroke" in kit:
         lines.append(f"| `formatAsYouType`, one keystroke (the digits typed so far) | {ns(kit['formatAsYouType_keystroke'])} | – |")
+    if "locate_international_formatted" in kit:
+        lines.append(f"| `locate(...).formatted()` of an international number (`+1 650 253 0000`, `+44 (0)20 7946 0018`, ...) "
+                     f"| {ns(kit['locate_international_formatted'])} | – |")
+        lines.append(f"| `formatAsYouType`, one keystroke of a number typed with `+` (`+4420794`) "
+                     f"| {ns(kit['formatAsYouType_plus_keystroke'])} | – |")
         lines.append(f"| `matchKey` of 10,000 contacts' numbers, the index built once | "
                      f"{kit['index_10000_contact_numbers'] / 1e6:.1f} ms | – |")
         ms = kit["match_incoming_10000_contacts"] / 1e6

@@ -20,13 +20,13 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(keyed haoduan pinyin mutf8 keyed_portable haoduan_portable pinyin_check region_check words_check surnames_check version_check services_check)
+[ ${#targets[@]} -gt 0 ] || targets=(keyed haoduan pinyin mutf8 keyed_portable haoduan_portable pinyin_check region_check words_check surnames_check version_check services_check formats_check)
 out=build-fuzz
 
 cmake --preset fuzz -DCONTACT_WERROR="${CONTACT_WERROR:-OFF}" >/dev/null
 cmake --build --preset fuzz --target "${targets[@]/#/fuzz_}"
 
-declare -A max_len=([keyed]=4096 [haoduan]=4096 [pinyin]=8192 [mutf8]=1024 [pinyin_check]=8192 [region_check]=8192 [words_check]=4096 [surnames_check]=8192 [version_check]=512 [services_check]=4096)
+declare -A max_len=([keyed]=4096 [haoduan]=4096 [pinyin]=8192 [mutf8]=1024 [pinyin_check]=8192 [region_check]=8192 [words_check]=4096 [surnames_check]=8192 [version_check]=512 [services_check]=4096 [formats_check]=4096)
 # Token lists by format: the model's target reads the reader's dictionaries.
 declare -A dict_of=([pinyin_check]=pinyin [words_check]=mutf8)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:symbolize=1

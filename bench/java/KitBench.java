@@ -287,8 +287,9 @@ public final class KitBench {
         for (int i = 0; i < incoming.length; i++) {
             String n = numbers[random.nextInt(count)];
             Location l = NumberLocator.locate(n);
-            // As the network gives it; a local number without area code as a call from Beijing.
-            incoming[i] = l.e164().isEmpty() ? "+86 10 " + l.number() : l.e164();
+            // As the network gives it; a local number without area code as a call from Beijing; one of a
+            // local length its area does not use (no E.164 form) as stored.
+            incoming[i] = !l.e164().isEmpty() ? l.e164() : l.areaCode().isEmpty() ? "+86 10 " + l.number() : l.number();
         }
         measure(new String[] {"match_incoming_10000_contacts"}, new IntToLongFunction[] {i -> {
             String in = incoming[i];
@@ -398,6 +399,21 @@ public final class KitBench {
         }
         measure(new String[] {"formatAsYouType_keystroke"},
                 new IntToLongFunction[] {i -> NumberLocator.formatAsYouType(typed[i]).length()}, n);
+        // International numbers as contacts store them, shown in their region's format, and typed with "+".
+        String[] foreign = {"+1 650 253 0000", "+44 20 7946 0018", "+852 2345 6789", "+49 30 123456", "+81 3 1234 5678",
+            "+33 1 23 45 67 89", "0061 2 1234 5678", "+44 (0)20 7946 0018", "+7 495 123 4567", "+65 6123 4567",
+            "+55 11 96123 4567", "00886 2 2123 4567"};
+        String[] international = new String[n];
+        String[] typedPlus = new String[n];
+        for (int i = 0; i < n; i++) {
+            international[i] = foreign[i % foreign.length];
+            String digits = "+" + international[i].replaceAll("[^0-9]", "").replaceFirst("^00", "");
+            typedPlus[i] = digits.substring(0, 2 + random.nextInt(digits.length() - 1));
+        }
+        measure(new String[] {"locate_international_formatted"},
+                new IntToLongFunction[] {i -> NumberLocator.locate(international[i]).formatted().length()}, n);
+        measure(new String[] {"formatAsYouType_plus_keystroke"},
+                new IntToLongFunction[] {i -> NumberLocator.formatAsYouType(typedPlus[i]).length()}, n);
         contactMatch(random, bare, fixed);
         // After the lookups' figures: a register allocates much (the parsed tables), and the garbage
         // and collections it leaves would weigh on whatever is measured next.

@@ -16,7 +16,8 @@
 #   (tools/import/PhoneOracle.java blocks, handed to the importer as --blocks)
 #   and, with unicode-cldr-core 48.2's Chinese territory names and
 #   data/import/region-names.tsv, the region table region.tsv
-#   (PhoneOracle.java regions). The area codes' texts still come from the
+#   (PhoneOracle.java regions); the format table formats.tsv (PhoneOracle.java
+#   formats). The area codes' texts still come from the
 #   installed libphonenumber-dev's geocoder, which the importer links.
 #
 # The surname table surnames.tsv and the service table services.tsv are kept
@@ -82,6 +83,7 @@ mkdir -p "$tmp/src"
 sid_oracle_java "$sid" blocks >"$tmp/blocks.tsv"
 sid_oracle_java "$sid" regions "$sid/x/usr/share/unicode/cldr/common/main/zh.xml" data/import/region-names.tsv |
   grep -v '^#' >"$tmp/src/region.tsv"
+sid_oracle_java "$sid" formats | grep -v '^#' >"$tmp/src/formats.tsv"
 "$build/contactdata-import-phone" -o "$tmp/src" --carriers data/import/carriers-86-zh.tsv \
   --virtual data/import/virtual-operators.tsv --corrections data/import/place-corrections.tsv --blocks "$tmp/blocks.tsv"
 "$build/contactdata-import-unihan" "$unihan" --first-readings data/import/first-readings.tsv -o "$tmp/src/pinyin.tsv"

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "DataVersion.h"
+#include "Formats.h"
 #include "Haoduan.h"
 #include "Keyed.h"
 #include "RegionTable.h"
@@ -62,6 +63,8 @@ Bytes BuildVersionTable(const std::string& path, const PinyinLayout&) { return B
 void CheckVersionTable(const Bytes& region, Report* report, CrossRefs*) { CheckDataVersion(region, report, nullptr); }
 Bytes BuildServiceTable(const std::string& path, const PinyinLayout&) { return BuildServices(path); }
 void CheckServiceTable(const Bytes& region, Report* report, CrossRefs*) { CheckServices(region, report, nullptr); }
+Bytes BuildFormatTable(const std::string& path, const PinyinLayout&) { return BuildFormats(path); }
+void CheckFormatTable(const Bytes& region, Report* report, CrossRefs*) { CheckFormats(region, report, nullptr, nullptr); }
 
 std::string DumpArea(const Bytes& region, Report* report) { return DumpKeyed(kAreaFormat, region, report); }
 std::string DumpCardtype(const Bytes& region, Report* report) { return DumpKeyed(kCardtypeFormat, region, report); }
@@ -99,6 +102,10 @@ constexpr KindInfo kKinds[] = {
      "number<TAB>name<TAB>reference   3 to 6 digits, the name a caller ID shows,\n"
      "            the public assignment the number rests on",
      BuildServiceTable, CheckServiceTable, DumpServices},
+    {TableKind::kFormats, "formats", "formats.tsv", false, Registration::kJava, -1,
+     "plan<TAB>code<TAB>trunk<TAB>pattern, then its format<TAB>code<TAB>leading<TAB>pattern<TAB>format\n"
+     "            rows; area<TAB>area-code<TAB>7, 8 or 7 8 (the local lengths it uses)",
+     BuildFormatTable, CheckFormatTable, DumpFormats},
 };
 
 constexpr size_t kKindCount = sizeof(kKinds) / sizeof(kKinds[0]);

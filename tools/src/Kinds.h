@@ -20,7 +20,7 @@ namespace cd {
 
 // In bundle order: a bundle lays its tables out in this order (the tables of
 // a keyed kind by key).
-enum class TableKind { kArea, kCardtype, kCity, kHaoduan, kPinyin, kRegion, kWords, kSurnames, kVersion, kServices };
+enum class TableKind { kArea, kCardtype, kCity, kHaoduan, kPinyin, kRegion, kWords, kSurnames, kVersion, kServices, kFormats };
 
 // How an app registers a table of the kind.
 enum class Registration {

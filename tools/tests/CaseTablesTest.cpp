@@ -11,6 +11,7 @@
 #include "Kinds.h"
 #include "Lookup.h"
 #include "Report.h"
+#include "FormatsFormat.h"
 #include "WordsFormat.h"
 
 #ifndef CONTACT_CASE_TABLES
@@ -121,7 +122,8 @@ TEST(CaseTables, EveryJavaReadKindGivesEachCaseItsVerdict) {
 }
 
 TEST(CaseTables, LimitsTooLargeForACaseAreTheTools) {
-  const std::map<std::string, int64_t> tool = {{"words\tregion bytes", wordsformat::kMaxRegionBytes}};
+  const std::map<std::string, int64_t> tool = {{"words\tregion bytes", wordsformat::kMaxRegionBytes},
+                                                {"formats\tregion bytes", formatsformat::kMaxRegionBytes}};
   size_t seen = 0;
   for (const auto& [number, f] : Rows(std::string(CONTACT_CASE_TABLES) + "/limits.tsv")) {
     ASSERT_EQ(f.size(), 3u) << "limits.tsv:" << number;

@@ -64,11 +64,12 @@ class BundleKindsTest {
                 .filter(l -> Stream.of(kinds).noneMatch(k -> l.startsWith(k + "\t"))).collect(Collectors.joining("\n"));
     }
 
-    /** What the Java-read kinds show: region, words, surnames, version, services. */
+    /** What the Java-read kinds show, one part each in their order: region, words, surnames, version, services, formats. */
     static String answers() {
         return NumberLocator.locate("+852 2345 6789").place() + "|" + PinyinNames.toPinyin("厦门", Style.TONE_MARK, " ")
                 + "|" + PinyinNames.toPinyin("曾小明", Style.TONE_MARK, " ") + "|" + ContactData.dataVersion()
-                + "|" + NumberLocator.locate("11185") + " " + NumberLocator.locate("95588").place();
+                + "|" + NumberLocator.locate("11185") + " " + NumberLocator.locate("95588").place()
+                + "|" + NumberLocator.locate("0101234567").e164();  // Beijing's numbers have 8 digits
     }
 
     @Test
@@ -76,7 +77,7 @@ class BundleKindsTest {
         DefaultData.register();
         String version = ContactData.dataVersion();
         assertTrue(version.matches("\\d{4}-\\d{2}-\\d{2}; .*libphonenumber .*Unihan .*"), version);
-        assertEquals("中国香港|xià mén|zēng xiǎo míng|" + version + "|SERVICE 11185 place=中国邮政 中国工商银行", answers());
+        assertEquals("中国香港|xià mén|zēng xiǎo míng|" + version + "|SERVICE 11185 place=中国邮政 中国工商银行|", answers());
     }
 
     /**
@@ -90,7 +91,7 @@ class BundleKindsTest {
         DefaultData.register();
         String[] full = answers().split("\\|", -1);
         ContactData.release();
-        String[] missing = {"", "shà mén", "céng xiǎo míng", "", "UNKNOWN 11185 "};
+        String[] missing = {"", "shà mén", "céng xiǎo míng", "", "UNKNOWN 11185 ", "+86101234567"};
         TableKind[] kinds = KindTablesTest.JAVA_KINDS;
         return Stream.of(kinds).flatMap(kind -> {
             int i = Arrays.asList(kinds).indexOf(kind);

@@ -66,6 +66,15 @@ public final class Registration {
     }
 
     /**
+     * The format table.
+     *
+     * @return the table, or null when the bundle has none (an older tool's) or one of a newer layout
+     */
+    public NumberFormats formats() {
+        return (NumberFormats) parsed.get(TableKind.FORMATS);
+    }
+
+    /**
      * The data's version text.
      *
      * @return the text, "" when the bundle has none (an older tool's) or one of a newer layout

@@ -30,7 +30,9 @@ public enum TableKind {
     /** The data's version text: {@link DataVersion}. */
     VERSION("version", false, DataVersion.MAX_BYTES, DataVersion::parse),
     /** Service numbers with their names (95588 中国工商银行): {@link Services}. */
-    SERVICES("services", false, Services.MAX_BYTES, Services::parse);
+    SERVICES("services", false, Services.MAX_BYTES, Services::parse),
+    /** International formats, trunk prefixes, Chinese area codes' local lengths: {@link NumberFormats}. */
+    FORMATS("formats", false, NumberFormats.MAX_BYTES, NumberFormats::parse);
 
     /** Who takes a table of the kind at {@code register}. */
     public enum Library {

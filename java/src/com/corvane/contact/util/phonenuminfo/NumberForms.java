@@ -1,5 +1,6 @@
 package com.corvane.contact.util.phonenuminfo;
 
+import com.corvane.contact.util.internal.NumberFormats;
 import com.corvane.contact.util.internal.Regions;
 import com.corvane.contact.util.internal.Services;
 import com.corvane.contact.util.phonenuminfo.Location.Kind;
@@ -23,10 +24,11 @@ final class NumberForms {
 
     /**
      * The text's number, without what the data says of it; region from
-     * {@code regions}, and every number of {@code services} a service number
-     * (null: none).
+     * {@code regions}, every number of {@code services} a service number, and
+     * the format table's international formats, trunk prefixes and area
+     * lengths from {@code formats} (each null: none).
      */
-    static Location read(String text, Regions regions, Services services) {
+    static Location read(String text, Regions regions, Services services, NumberFormats formats) {
         if (text == null) return NOT_A_NUMBER;
         int begin = 0;
         int end = text.length();
@@ -66,12 +68,13 @@ final class NumberForms {
         String d = new String(digits, 0, n);
         Location found;
         if (plus) {
-            found = international(d, regions, services);
+            found = international(d, regions, services, formats);
         } else if (d.startsWith("00")) {
-            found = international(d.substring(2), regions, services);
+            found = international(d.substring(2), regions, services, formats);
         } else {
             found = national(d, services);
         }
+        if (formats != null) found = checkLength(found, formats);
         return found.withExtension(ext);
     }
 
@@ -150,13 +153,41 @@ final class NumberForms {
 
     // ---- the numbering plan
 
-    private static Location international(String d, Regions regions, Services services) {
+    private static Location international(String d, Regions regions, Services services, NumberFormats formats) {
         if (d.isEmpty() || d.charAt(0) == '0') return unknown("+" + d);
         if (d.startsWith("86")) return china(d.substring(2), services);
         if (d.length() > 15) return unknown("+" + d);
         Regions.Region r = regions != null ? regions.find(d) : null;
-        if (r == null) return new Location(Kind.INTERNATIONAL, "+" + d, "", "", "", "", "", 0);
-        return new Location(Kind.INTERNATIONAL, "+" + d, "", "", r.name, r.code, "", r.countryCode.length());
+        NumberFormats.Plan plan = formats != null ? formats.plan(d) : null;
+        int cc = r != null ? r.countryCode.length() : plan != null ? plan.countryCode.length() : 0;
+        // A country code alone is no number yet.
+        if (cc > 0 && d.length() == cc) return unknown("+" + d);
+        String display = null;
+        if (plan != null && plan.countryCode.length() == cc) {
+            // "+44 (0)20 7946 0018": the trunk 0 written after the country code is no digit of the number.
+            String national = plan.withoutTrunk(d.substring(cc));
+            if (national.isEmpty()) return unknown("+" + d);
+            d = plan.countryCode + national;
+            String grouped = plan.group(national);
+            display = "+" + plan.countryCode + ' ' + (grouped != null ? grouped : national);
+        }
+        Location l = r == null ? new Location(Kind.INTERNATIONAL, "+" + d, "", "", "", "", "", cc)
+                : new Location(Kind.INTERNATIONAL, "+" + d, "", "", r.name, r.code, "", cc);
+        return display != null ? l.withDisplay(display) : l;
+    }
+
+    /**
+     * A fixed-line number whose local part has a length its area does not use
+     * (where the table knows the area) keeps kind and place but is no number
+     * to dial: no E.164, no grouping.
+     */
+    private static Location checkLength(Location l, NumberFormats formats) {
+        if (l.kind() != Kind.FIXED_LINE || l.areaCode().isEmpty()) return l;
+        int local = l.number().length() - l.areaCode().length();
+        if (local == 0) return l;
+        int lengths = formats.areaLengths(l.areaCode());
+        int needed = local == 7 ? NumberFormats.SEVEN : NumberFormats.EIGHT;
+        return lengths == 0 || (lengths & needed) != 0 ? l : l.withImpossibleLength();
     }
 
     /** The national number after country code 86: no trunk 0, but people write "+86 (0)10 ...". */

@@ -30,7 +30,10 @@ import com.corvane.contact.util.phonenuminfo.Location.Kind;
  *       national number without its trunk 0 (a "(0)" written after it is
  *       dropped). Any other country code gives {@code INTERNATIONAL}, which
  *       the natives are not asked about: its region and name come from the
- *       bundle's region table.
+ *       bundle's region table. A trunk prefix written after it ("+44 (0)20
+ *       7946 0018") is dropped as libphonenumber drops it, by the bundle's
+ *       format table (Italy's leading 0 is a digit of the number); a country
+ *       code alone ("+1") is {@code UNKNOWN}.
  *   <li>"86" before a full mobile number or a full fixed-line number (area code
  *       without trunk 0, then the local number), a trunk "0" before a mobile
  *       number, and an IP-dial prefix (17951, 12593, 17911, 10193, 17909, 17901)
@@ -68,7 +71,12 @@ import com.corvane.contact.util.phonenuminfo.Location.Kind;
  * is registered. A bundle without a region table gives international numbers
  * no region, no name and no space after the country code; one without a
  * service table (an older tool's) gives service numbers no name, and the
- * numbers only that table makes service numbers are {@code UNKNOWN}.
+ * numbers only that table makes service numbers are {@code UNKNOWN}; one
+ * without a format table (an older tool's) shows international numbers as
+ * "+", the country code, a space and the national number, keeps a trunk
+ * prefix after the country code as a digit, and takes any local length of 7
+ * or 8 digits behind an area code (with it, a length the area does not use
+ * gives no E.164 form: Beijing's numbers have 8 digits).
  */
 public final class NumberLocator {
     private NumberLocator() {}
@@ -84,7 +92,8 @@ public final class NumberLocator {
      */
     public static Location locate(String number) {
         try (Hold data = Registry.hold(false)) {
-            return withPlace(NumberForms.read(number, data.data().regions(), data.data().services()), data.data().services());
+            Registration d = data.data();
+            return withPlace(NumberForms.read(number, d.regions(), d.services(), d.formats()), d.services());
         }
     }
 
@@ -102,7 +111,8 @@ public final class NumberLocator {
     public static boolean sameNumber(String a, String b) {
         try (Hold data = Registry.hold(false)) {
             Registration d = data.data();
-            return NumberMatch.same(NumberForms.read(a, d.regions(), d.services()), NumberForms.read(b, d.regions(), d.services()));
+            return NumberMatch.same(NumberForms.read(a, d.regions(), d.services(), d.formats()),
+                    NumberForms.read(b, d.regions(), d.services(), d.formats()));
         }
     }
 
@@ -123,7 +133,8 @@ public final class NumberLocator {
      */
     public static String matchKey(String number) {
         try (Hold data = Registry.hold(false)) {
-            return NumberMatch.key(NumberForms.read(number, data.data().regions(), data.data().services()));
+            Registration d = data.data();
+            return NumberMatch.key(NumberForms.read(number, d.regions(), d.services(), d.formats()));
         }
     }
 
@@ -133,7 +144,13 @@ public final class NumberLocator {
      * number ("1380013" gives "138 0013", "0106552" gives "010 6552").
      * Where the grouping is still open (a local number of seven digits may
      * get an eighth) it follows libphonenumber's as-you-type formatter for
-     * region CN; digits of no known form stay as typed.
+     * region CN; digits of no known form stay as typed. A number typed with
+     * "+" or "00" shows its country code and a space once the code is whole,
+     * then the national number as that formatter groups it, by the bundle's
+     * format table ("+44 20 7946 0018", "00 1 650-253-0000", "00 86 138 0013
+     * 8000"; digits no format of the code takes, a trunk 0 after it say, all
+     * as typed: "+4402079"). Chinese numbers keep the national form's
+     * grouping (a four-digit area code shown whole: "+86 755").
      *
      * @param typed what was typed so far
      * @return its display form; "" for null
@@ -141,7 +158,7 @@ public final class NumberLocator {
      */
     public static String formatAsYouType(String typed) {
         try (Hold data = Registry.hold(false)) {
-            return AsYouType.format(typed, data.data().regions());
+            return AsYouType.format(typed, data.data().regions(), data.data().formats());
         }
     }
 
