@@ -220,6 +220,7 @@ def default_data_seeds(d):
     put('words_check', 'default-data', w[:8] + struct.pack('<I', kept) + w[12:pos])
     put('surnames_check', 'default-data', tables[('surnames', 0)])
     put('version_check', 'default-data', tables[('version', 0)])
+    put('services_check', 'default-data', tables[('services', 0)])
     # readings_check: the syllables and the first characters of the default readings table
     r = tables[('readings', 0)]
     pos = 12
@@ -301,7 +302,7 @@ def readings_check_seeds():
 
 
 def simplified(records, version=1):
-    return b'CDSV' + struct.pack('<HH', version, len(records)) + b''.join(struct.pack('<II', t, s) for t, s in records)
+    return b'CDTS' + struct.pack('<HH', version, len(records)) + b''.join(struct.pack('<II', t, s) for t, s in records)
 
 
 def simplified_check_seeds():
@@ -316,10 +317,39 @@ def version_check_seeds():
     put('version_check', 'newer', b'CDVN' + struct.pack('<HH', 2, 3) + b'abc')
 
 
+def services(records):
+    # records: (number, name, reference), in table order
+    out = b'CDSV' + struct.pack('<HH', 1, len(records))
+    return out + b''.join(text8(n) + text8(name) + text8(ref) for n, name, ref in records)
+
+
+def services_check_seeds():
+    put('services_check', 'two', services([('110', '报警', '特种服务号码'), ('95588', '中国工商银行', '95XXX')]))
+    put('services_check', 'longest', services([('116114', '电话导航', 'r')]))
+    put('services_check', 'unsorted', services([('95588', 'a', 'r'), ('110', 'b', 'r')]))
+
+
+def formats_check_seeds():
+    def plan(cc, national, trunk, formats):
+        b = struct.pack('<HBBH', cc, len(trunk), len(formats), len(national)) + trunk + national
+        for leading, pattern, fmt in formats:
+            b += struct.pack('<HBB', len(leading), len(pattern), len(fmt)) + leading + pattern + fmt
+        return b
+    us = plan(1, rb'[2-9]\d{9}', b'1', [(rb'[2-9]', rb'(\d{3})(\d{3})(\d{4})', b'$1-$2-$3')])
+    gb = plan(44, rb'[1-9]\d{7,9}', b'0', [(rb'2', rb'(\d{2})(\d{4})(\d{4})', b'$1 $2 $3'),
+                                         (b'', rb'(\d{4})(\d{6})', b'$1 $2')])
+    areas = struct.pack('<H', 2) + struct.pack('<HB', 10, 2) + struct.pack('<HB', 851, 3)
+    put('formats_check', 'two-plans', b'CDFM' + struct.pack('<HH', 1, 2) + us + gb + areas)
+    put('formats_check', 'no-area', b'CDFM' + struct.pack('<HH', 1, 1) + plan(800, rb'(?:1|2[0-5])?\d{8}', b'', []) + b'\0\0')
+    put('formats_check', 'newer', b'CDFM' + struct.pack('<HH', 2, 1))
+
+
 keyed_seeds()
+services_check_seeds()
 haoduan_seeds()
 surnames_check_seeds()
 version_check_seeds()
+formats_check_seeds()
 readings_check_seeds()
 simplified_check_seeds()
 region_check_seeds()

@@ -207,8 +207,16 @@ if kit:
             r = kit[ours] / kit[base]
             lines.append(f"| `locate`, {what}, every field read (E.164, display form, region, extension, place): "
                          f"{ns(kit[ours])} | {r:.2f} × | " + ("met" if r <= 1.3 else "NOT met") + " (≤ 1.3 × the native call) |")
+    if "locate_service" in kit:
+        lines.append(f"| `locate`, a service number named by the service table (`95588`, `+86 10086`) | "
+                     f"{ns(kit['locate_service'])} | – |")
     if "formatAsYouType_keystroke" in kit:
         lines.append(f"| `formatAsYouType`, one keystroke (the digits typed so far) | {ns(kit['formatAsYouType_keystroke'])} | – |")
+    if "locate_international_formatted" in kit:
+        lines.append(f"| `locate(...).formatted()` of an international number (`+1 650 253 0000`, `+44 (0)20 7946 0018`, ...) "
+                     f"| {ns(kit['locate_international_formatted'])} | – |")
+        lines.append(f"| `formatAsYouType`, one keystroke of a number typed with `+` (`+4420794`) "
+                     f"| {ns(kit['formatAsYouType_plus_keystroke'])} | – |")
         lines.append(f"| `matchKey` of 10,000 contacts' numbers, the index built once | "
                      f"{kit['index_10000_contact_numbers'] / 1e6:.1f} ms | – |")
         ms = kit["match_incoming_10000_contacts"] / 1e6
@@ -222,24 +230,42 @@ if kit:
             ms = kit[k] / 1e6
             lines.append(f"| one query `{q}` over 10,000 keys ({int(kit['hits_' + q])} hits) | {ms:.2f} ms | "
                          + ("met" if ms < 5 else "NOT met") + " (< 5 ms) |")
+    for k in sorted(kit):
+        if k.startswith("ranked_search_10000_keys_"):
+            q = k[len("ranked_search_10000_keys_"):]
+            ms = kit[k] / 1e6
+            lines.append(f"| one keystroke `{q}`: `score` of 10,000 keys with numbers, the {int(kit['ranked_hits_' + q])} hits "
+                         f"sorted | {ms:.2f} ms | " + ("met" if ms < 2 else "NOT met") + " (< 2 ms) |")
     lines.append(f"| `searchKey` for 10,000 names | {kit['searchKey_10000_names'] / 1e6:.1f} ms | – |")
+    if "searchKey_10000_names_with_numbers" in kit:
+        lines.append(f"| `searchKey` for 10,000 names with their numbers (one or two each; `NumberLocator` reads each) | "
+                     f"{kit['searchKey_10000_names_with_numbers'] / 1e6:.1f} ms | – |")
     for k, what in (("toPinyin", "`toPinyin`"), ("sortKey", "`sortKey`")):
         lines.append(f"| {what} for 10,000 names, word table loaded / without it | {kit[k + '_10000_names'] / 1e6:.1f} ms / "
                      f"{kit[k + '_10000_names_without_words'] / 1e6:.1f} ms | – |")
     if "register_first" in kit:
         lines.append(f"| `ContactData.register`, the first of the process (loads both libraries) | {kit['register_first'] / 1e6:.1f} ms | – |")
         lines.append(f"| `ContactData.register` again while registered (identity check, swap) | {kit['register_again'] / 1e6:.2f} ms | – |")
+        if "register_again_descriptor" in kit:
+            lines.append(f"| the same from a `FileDescriptor` on a desktop JVM (read on a thread of the kit's) | "
+                         f"{kit['register_again_descriptor'] / 1e6:.2f} ms | – |")
+        for phase, what in (("", "alone"), ("_register_waiting", "with a `register` waiting")):
+            key = "sortKey_parallel_held_10000_names" + phase
+            if key in kit:
+                lines.append(f"| `sortKey` of 10,000 names on a parallel stream inside a `hold()`, {what} | "
+                             f"{kit[key] / 1e6:.1f} ms | – |")
         lines.append(f"| a `locate` that meets a swap: 200th longest of the calls during 200 registers | "
                      f"{kit['locate_200th_longest_during_register'] / 1e3:.0f} µs | – |")
         lines.append(f"| `locate`, median call: alone / during those registers | {ns(kit['locate_median_alone'])} / "
                      f"{ns(kit['locate_median_during_register'])} | – |")
     lines.append("")
     if "register_first" in kit:
-        lines.append("Every kit call holds the registered data (a read lock) for the whole call; `register` reads and checks the")
-        lines.append("new bundle first and takes the write lock only to release the native tables and register the new ones, so")
-        lines.append("a call that arrives during a swap waits for about that long, the row above, and the libraries never hold")
-        lines.append("two sets of tables. What is held twice for a moment: the kit's own descriptor on the old and the new file,")
-        lines.append("and the parsed tables of the kinds read in Java until the old registration is let go, "
+        lines.append("Every kit call holds the registered data for the whole call; `register` reads and checks the new bundle")
+        lines.append("first and waits only to release the native tables and register the new ones: calls that arrive while it")
+        lines.append("waits go after it (unless an app's `hold()` is open, which lets every call in), so a call that meets a swap")
+        lines.append("waits for about that long, the row above, and the libraries never hold two sets of tables. What is held")
+        lines.append("twice for a moment: the kit's own descriptor on the old and the new file, and the parsed tables of the")
+        lines.append("kinds read in Java until the old registration is let go, "
                      f"{kit['java_tables_bytes'] / 1024:.0f} KiB of heap")
         lines.append("for this bundle (what a registration takes beyond none).")
         lines.append("")

@@ -7,8 +7,9 @@
 # pinyin_check (the data tool's model of the dictionary reader against it),
 # region_check (the region table's checker against its encoder) and
 # words_check (the data tool's check and dump of the word table),
-# surnames_check, version_check, readings_check and simplified_check (those
-# tables' checkers against their encoders).
+# surnames_check, version_check, services_check, formats_check,
+# readings_check and simplified_check (those tables' checkers against their
+# encoders).
 # Each target starts from its committed seeds (fuzz/corpus) and regressions;
 # new inputs go to build-fuzz/corpus, crashes to build-fuzz/artifacts. A
 # crash fails the run: fix it and commit the input under fuzz/regressions/.
@@ -20,13 +21,13 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(keyed haoduan pinyin mutf8 keyed_portable haoduan_portable pinyin_check region_check words_check surnames_check version_check readings_check simplified_check)
+[ ${#targets[@]} -gt 0 ] || targets=(keyed haoduan pinyin mutf8 keyed_portable haoduan_portable pinyin_check region_check words_check surnames_check version_check services_check formats_check readings_check simplified_check)
 out=build-fuzz
 
 cmake --preset fuzz -DCONTACT_WERROR="${CONTACT_WERROR:-OFF}" >/dev/null
 cmake --build --preset fuzz --target "${targets[@]/#/fuzz_}"
 
-declare -A max_len=([keyed]=4096 [haoduan]=4096 [pinyin]=8192 [mutf8]=1024 [pinyin_check]=8192 [region_check]=8192 [words_check]=4096 [surnames_check]=8192 [version_check]=512 [readings_check]=16384 [simplified_check]=4096)
+declare -A max_len=([keyed]=4096 [haoduan]=4096 [pinyin]=8192 [mutf8]=1024 [pinyin_check]=8192 [region_check]=8192 [words_check]=4096 [surnames_check]=8192 [version_check]=512 [services_check]=4096 [formats_check]=4096 [readings_check]=16384 [simplified_check]=4096)
 # Token lists by format: the model's target reads the reader's dictionaries.
 declare -A dict_of=([pinyin_check]=pinyin [words_check]=mutf8)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:symbolize=1

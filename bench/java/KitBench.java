@@ -27,7 +27,9 @@ import java.util.function.IntToLongFunction;
  * The Java kit on a bundle, warm, without JMH: NumberLocator.locate against
  * the bare native call it wraps (alternating rounds), and SearchKey over
  * 10,000 generated Chinese contact names: building the keys, and one query
- * matched against all of them; toPinyin and sortKey over the same names,
+ * matched against all of them; search per keystroke as a list ranks it
+ * (keys with numbers, each scored, the hits sorted by score); toPinyin and
+ * sortKey over the same names,
  * with the bundle's word table and without it. Numbers: locate with every
  * field read, formatAsYouType per keystroke, and one incoming number matched
  * against 10,000 contacts' numbers through an index by
@@ -285,8 +287,9 @@ public final class KitBench {
         for (int i = 0; i < incoming.length; i++) {
             String n = numbers[random.nextInt(count)];
             Location l = NumberLocator.locate(n);
-            // As the network gives it; a local number without area code as a call from Beijing.
-            incoming[i] = l.e164().isEmpty() ? "+86 10 " + l.number() : l.e164();
+            // As the network gives it; a local number without area code as a call from Beijing; one of a
+            // local length its area does not use (no E.164 form) as stored.
+            incoming[i] = !l.e164().isEmpty() ? l.e164() : l.areaCode().isEmpty() ? "+86 10 " + l.number() : l.number();
         }
         measure(new String[] {"match_incoming_10000_contacts"}, new IntToLongFunction[] {i -> {
             String in = incoming[i];
@@ -379,6 +382,15 @@ public final class KitBench {
                 i -> Dialmark.seachMobileNumNative(bare[i], key[i])[1].length()}, n);
         measure(new String[] {"locate_fixed_all_fields", "native_fixed"}, new IntToLongFunction[] {i -> fields(fixed[i]),
                 i -> Dialmark.seachPhoneNumNative(area[i]).length()}, n);
+        // Service numbers of the service table as they arrive, bare or after +86 / 0086, their names read.
+        String[] services = {"95588", "+86 10086", "0086 12306", "110", "11185", "+86 116114", "955 99", "12345"};
+        String[] service = new String[n];
+        for (int i = 0; i < n; i++) service[i] = services[random.nextInt(services.length)];
+        for (String s : services) {
+            if (NumberLocator.locate(s).place().isEmpty()) throw new IllegalStateException(s + ": no name");
+        }
+        measure(new String[] {"locate_service"},
+                new IntToLongFunction[] {i -> NumberLocator.locate(service[i]).place().length()}, n);
         // One keystroke: the display of the digits typed so far, every prefix of mobile and fixed-line numbers.
         String[] typed = new String[n];
         for (int i = 0; i < n; i++) {
@@ -387,6 +399,21 @@ public final class KitBench {
         }
         measure(new String[] {"formatAsYouType_keystroke"},
                 new IntToLongFunction[] {i -> NumberLocator.formatAsYouType(typed[i]).length()}, n);
+        // International numbers as contacts store them, shown in their region's format, and typed with "+".
+        String[] foreign = {"+1 650 253 0000", "+44 20 7946 0018", "+852 2345 6789", "+49 30 123456", "+81 3 1234 5678",
+            "+33 1 23 45 67 89", "0061 2 1234 5678", "+44 (0)20 7946 0018", "+7 495 123 4567", "+65 6123 4567",
+            "+55 11 96123 4567", "00886 2 2123 4567"};
+        String[] international = new String[n];
+        String[] typedPlus = new String[n];
+        for (int i = 0; i < n; i++) {
+            international[i] = foreign[i % foreign.length];
+            String digits = "+" + international[i].replaceAll("[^0-9]", "").replaceFirst("^00", "");
+            typedPlus[i] = digits.substring(0, 2 + random.nextInt(digits.length() - 1));
+        }
+        measure(new String[] {"locate_international_formatted"},
+                new IntToLongFunction[] {i -> NumberLocator.locate(international[i]).formatted().length()}, n);
+        measure(new String[] {"formatAsYouType_plus_keystroke"},
+                new IntToLongFunction[] {i -> NumberLocator.formatAsYouType(typedPlus[i]).length()}, n);
         contactMatch(random, bare, fixed);
         // After the lookups' figures: a register allocates much (the parsed tables), and the garbage
         // and collections it leaves would weigh on whatever is measured next.
@@ -425,10 +452,59 @@ public final class KitBench {
             }}, 1);
             System.out.printf("hits_%s\t%d%n", query, found[0]);
         }
+        rankedSearch(random, names, bare, fixed);
         // The same without the word table: each character read alone.
         register(bundle, withoutWords(manifestText));
         namesWithAndWithoutWords("_without_words", names);
         ContactData.release();
+    }
+
+    /**
+     * Search as a contact list runs it per keystroke: 10,000 keys of a name
+     * and its numbers (a mobile number as an address book holds it, every
+     * third contact a fixed-line one too), the query scored against every
+     * key, and the keys it matches sorted by score, best first.
+     */
+    private static void rankedSearch(Random random, String[] names, String[] bare, String[] fixed) {
+        int count = names.length;
+        String[][] numbers = new String[count][];
+        for (int i = 0; i < count; i++) {
+            String m;
+            do {
+                m = bare[random.nextInt(bare.length)].substring(0, 3) + String.format("%08d", random.nextInt(100_000_000));
+            } while (NumberLocator.locate(m).kind() != Location.Kind.MOBILE);
+            String mobile = i % 2 == 0 ? m.substring(0, 3) + " " + m.substring(3, 7) + " " + m.substring(7) : "+86 " + m;
+            numbers[i] = i % 3 == 0 ? new String[] {mobile, fixed[random.nextInt(fixed.length)]} : new String[] {mobile};
+        }
+        // Queries on the numbers that find something: a mobile number's start and middle, a fixed line's local number.
+        numbers[17] = new String[] {"138 0013 8000"};
+        numbers[18] = new String[] {"010-6552-9988"};
+        SearchKey[] keys = new SearchKey[count];
+        measure(new String[] {"searchKey_10000_names_with_numbers"}, new IntToLongFunction[] {r -> {
+            long acc = 0;
+            for (int i = 0; i < count; i++) {
+                keys[i] = PinyinNames.searchKey(names[i], numbers[i]);
+                acc += keys[i].name().length();
+            }
+            return acc;
+        }}, 1);
+        long[] hits = new long[count];
+        for (String query : new String[] {"z", "zxm", "zhangw", "94264", "wangf", "欧阳", "xiamen", "y", "138",
+                "0013", "13800138000", "65529988"}) {
+            int[] found = new int[1];
+            measure(new String[] {"ranked_search_10000_keys_" + query}, new IntToLongFunction[] {r -> {
+                int n = 0;
+                for (int i = 0; i < count; i++) {
+                    int score = keys[i].score(query);
+                    // Best first, then in list order: the score above, the index below.
+                    if (score > 0) hits[n++] = ((long) -score << 32) | i;
+                }
+                Arrays.sort(hits, 0, n);
+                found[0] = n;
+                return n;
+            }}, 1);
+            System.out.printf("ranked_hits_%s\t%d%n", query, found[0]);
+        }
     }
 
     /** toPinyin and sortKey over the names, as one pass each. */

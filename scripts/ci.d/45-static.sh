@@ -9,8 +9,11 @@ set -euo pipefail
 . scripts/env.sh
 out=build-tidy
 # The whole tree configured (the preset "tidy"; the tool's tests need
-# GoogleTest), so that the compile database holds tools/ too; nothing is built.
+# GoogleTest), so that the compile database holds tools/ too; nothing is built
+# but the generated headers.
 cmake --preset tidy >/dev/null
+# Only the generated headers are made: the sources include them.
+cmake --build "$out" --target contactnative_tool_generated >/dev/null
 # Each file is held to the .clang-tidy nearest to it: tools/ has its own.
 mapfile -t sources < <(find common numlocation pinyin tools -name '*.cpp' | sort)
 tidy=${CLANG_TIDY:-clang-tidy}

@@ -9,13 +9,28 @@
 //       the kit's region table: each country code, its main region and the
 //       leading digits of the other regions it serves, with the regions'
 //       Chinese names (CLDR's, then the name table's caller-ID names)
+//   java -cp JARS tools/import/PhoneOracle.java formats
+//       the kit's format table: each country code's trunk prefix, national
+//       number pattern and international formats; the local lengths of
+//       every Chinese area code
+//   java -cp JARS tools/import/PhoneOracle.java international
+//       the kit's check table of numbers beyond the national forms: every
+//       region's example numbers as +CC and 00CC with E.164 and international
+//       format, written with the trunk prefix in brackets, typed with + and
+//       00; seven- and eight-digit local numbers behind every area code
 //   java -cp JARS tools/import/PhoneOracle.java numbers | typing
 //       the kit's check tables: valid numbers with E.164, national format and
 //       region; the as-you-type output for every prefix of numbers typed in
 //       national form
+//   java -cp JARS tools/import/PhoneOracle.java services SERVICES_TSV
+//       the kit's check table of service numbers: what the short-number
+//       metadata for CN says of each number of the service table, whether
+//       +86, 0086 and the like before it give the same number, and the
+//       short numbers that metadata takes for emergency numbers
 // Every output is deterministic (fixed seeds, sorted) for one release.
 import com.google.i18n.phonenumbers.AsYouTypeFormatter;
 import com.google.i18n.phonenumbers.PhoneNumberUtil;
+import com.google.i18n.phonenumbers.ShortNumberInfo;
 import com.google.i18n.phonenumbers.PhoneNumberUtil.PhoneNumberFormat;
 import com.google.i18n.phonenumbers.PhoneNumberUtil.PhoneNumberType;
 import com.google.i18n.phonenumbers.Phonemetadata.PhoneMetadata;
@@ -47,10 +62,14 @@ public final class PhoneOracle {
         switch (args.length > 0 ? args[0] : "") {
             case "blocks": blocks(); break;
             case "regions": regions(Path.of(args[1]), Path.of(args[2])); break;
+            case "formats": formats(); break;
             case "numbers": numbers(); break;
+            case "international": international(); break;
             case "typing": typing(); break;
+            case "services": services(Path.of(args[1])); break;
             default:
-                System.err.println("usage: PhoneOracle blocks | regions CLDR_ZH_XML NAME_TABLE | numbers | typing");
+                System.err.println("usage: PhoneOracle blocks | regions CLDR_ZH_XML NAME_TABLE | formats | numbers | international"
+                        + " | typing | services SERVICES_TSV");
                 System.exit(2);
         }
         out.flush();
@@ -196,6 +215,62 @@ public final class PhoneOracle {
         }
     }
 
+    // ---- formats
+
+    /** The metadata of a country code's main region ("001": a non-geographical code's). */
+    static PhoneMetadata metadataOfCode(int code) {
+        String main = UTIL.getRegionCodeForCountryCode(code);
+        if (!main.equals("001")) return metadata(main);
+        try {
+            java.lang.reflect.Method get = PhoneNumberUtil.class.getDeclaredMethod("getMetadataForNonGeographicalRegion", int.class);
+            get.setAccessible(true);
+            return (PhoneMetadata) get.invoke(UTIL, code);
+        } catch (ReflectiveOperationException e) {
+            throw new IllegalStateException(e);
+        }
+    }
+
+    static void formats() throws Exception {
+        out.println("# contactdata formats 1");
+        out.println("# libphonenumber " + version() + ": trunk prefix, national number pattern and international formats");
+        out.println("# of each country code's main region; the local lengths of the Chinese area codes (CN fixed line)");
+        for (int code : new TreeSet<>(UTIL.getSupportedCallingCodes())) {
+            PhoneMetadata m = metadataOfCode(code);
+            // The trunk prefix itself; a wider rule of the region's (carrier codes, a transform) is not taken.
+            String trunk = m.getNationalPrefix();
+            boolean plain = trunk.matches("[0-9]{1,4}");
+            out.println("plan\t" + code + "\t" + (plain ? trunk : "-") + "\t" + m.getGeneralDesc().getNationalNumberPattern());
+            List<com.google.i18n.phonenumbers.Phonemetadata.NumberFormat> formats =
+                    m.getIntlNumberFormatList().isEmpty() ? m.getNumberFormatList() : m.getIntlNumberFormatList();
+            for (com.google.i18n.phonenumbers.Phonemetadata.NumberFormat f : formats) {
+                if (f.getFormat().equals("NA")) continue;
+                int n = f.getLeadingDigitsPatternCount();
+                String lead = n == 0 ? "-" : f.getLeadingDigitsPattern(n - 1);
+                out.println("format\t" + code + "\t" + lead + "\t" + f.getPattern() + "\t" + f.getFormat());
+            }
+        }
+        Pattern fixed = Pattern.compile(metadata("CN").getFixedLine().getNationalNumberPattern());
+        String[] fills = {"00000", "12345", "56789", "99999", "24680", "13579"};
+        for (int a = 10; a <= 999; a++) {
+            if (a > 10 && a < 20 || a >= 30 && a < 300) continue;  // 010, 020..029, 0300..0999
+            String area = Integer.toString(a);
+            String lengths = "";
+            for (int length = 7; length <= 8; length++) {
+                boolean used = false;
+                for (int lead = 200; lead <= 999 && !used; lead++) {
+                    for (String fill : fills) {
+                        if (fixed.matcher(area + lead + fill.substring(0, length - 3)).matches()) {
+                            used = true;
+                            break;
+                        }
+                    }
+                }
+                if (used) lengths += (lengths.isEmpty() ? "" : " ") + length;
+            }
+            if (!lengths.isEmpty()) out.println("area\t0" + area + "\t" + lengths);
+        }
+    }
+
     static String iso(String region) {
         return region.length() == 2 ? region : "-";
     }
@@ -270,6 +345,87 @@ public final class PhoneOracle {
         }
     }
 
+    static void international() throws Exception {
+        out.println("# libphonenumber " + version() + ": numbers beyond the national forms; generated by");
+        out.println("# tools/import/PhoneOracle.java international. kind<TAB>input<TAB>e164 (- for none)<TAB>answer:");
+        out.println("#   display  every region's example numbers as +CC and as 00CC (read from CN): the INTERNATIONAL format");
+        out.println("#   trunk    the national form after +CC, its trunk prefix in brackets: the INTERNATIONAL format");
+        out.println("#   length   a seven- or eight-digit local number behind each area code: valid or invalid");
+        out.println("#   typing   an example number typed with + or 00 in the CN as-you-type formatter: outputs by '|'");
+        AsYouTypeFormatter typing = UTIL.getAsYouTypeFormatter("CN");
+        Random random = new Random(23);
+        for (String region : new TreeSet<>(UTIL.getSupportedRegions())) {
+            if (region.equals("CN")) continue;
+            PhoneMetadata m = metadata(region);
+            String cc = Integer.toString(m.getCountryCode());
+            for (PhoneNumberType t : new PhoneNumberType[] {PhoneNumberType.FIXED_LINE, PhoneNumberType.MOBILE,
+                    PhoneNumberType.TOLL_FREE}) {
+                PhoneNumber n = UTIL.getExampleNumberForType(region, t);
+                if (n == null || !UTIL.isValidNumber(n)) continue;
+                String nsn = UTIL.getNationalSignificantNumber(n);
+                for (String input : new String[] {"+" + cc + nsn, "00" + cc + nsn}) {
+                    PhoneNumber p = UTIL.parse(input, "CN");
+                    out.println("display\t" + input + "\t" + UTIL.format(p, PhoneNumberFormat.E164) + "\t"
+                            + UTIL.format(p, PhoneNumberFormat.INTERNATIONAL));
+                }
+                if (t == PhoneNumberType.FIXED_LINE && m.hasNationalPrefix()) {
+                    String input = "+" + cc + " (" + m.getNationalPrefix() + ")" + nsn;
+                    try {
+                        PhoneNumber p = UTIL.parse(input, "CN");
+                        out.println("trunk\t" + input + "\t" + UTIL.format(p, PhoneNumberFormat.E164) + "\t"
+                                + UTIL.format(p, PhoneNumberFormat.INTERNATIONAL));
+                    } catch (com.google.i18n.phonenumbers.NumberParseException e) {
+                        out.println("trunk\t" + input + "\t-\t-");
+                    }
+                }
+                if (t == PhoneNumberType.FIXED_LINE && random.nextInt(4) == 0) {
+                    for (String input : new String[] {"+" + cc + nsn, "00" + cc + nsn}) {
+                        typing.clear();
+                        StringBuilder b = new StringBuilder();
+                        for (int i = 0; i < input.length(); i++) b.append(i == 0 ? "" : "|").append(typing.inputDigit(input.charAt(i)));
+                        out.println("typing\t" + input + "\t-\t" + b);
+                    }
+                }
+            }
+        }
+        // Chinese numbers typed with +86 and 0086.
+        List<PhoneNumber> chinese = chineseSample();
+        Collections.shuffle(chinese, random);
+        for (PhoneNumber n : chinese.subList(0, 60)) {
+            String nsn = UTIL.getNationalSignificantNumber(n);
+            for (String input : new String[] {"+86" + nsn, "0086" + nsn}) {
+                typing.clear();
+                StringBuilder b = new StringBuilder();
+                for (int i = 0; i < input.length(); i++) b.append(i == 0 ? "" : "|").append(typing.inputDigit(input.charAt(i)));
+                out.println("typing\t" + input + "\t-\t" + b);
+            }
+        }
+        // Italy keeps its leading zero: the bracketed 0 is a digit there.
+        out.println("trunk\t+39 (0)6 6981 2345\t" + UTIL.format(UTIL.parse("+39 (0)6 6981 2345", "CN"), PhoneNumberFormat.E164)
+                + "\t" + UTIL.format(UTIL.parse("+39 (0)6 6981 2345", "CN"), PhoneNumberFormat.INTERNATIONAL));
+        Pattern fixed = Pattern.compile(metadata("CN").getFixedLine().getNationalNumberPattern());
+        for (int a = 10; a <= 999; a++) {
+            if (a > 10 && a < 20 || a >= 30 && a < 300) continue;
+            String area = Integer.toString(a);
+            boolean known = false;
+            String[] rows = new String[2];
+            for (int length = 7; length <= 8; length++) {
+                String local = null;
+                for (int lead = 200; lead <= 999 && local == null; lead++) {
+                    String candidate = lead + "56789".substring(0, length - 3);
+                    if (fixed.matcher(area + candidate).matches()) local = candidate;
+                }
+                if (local != null) known = true;
+                String input = "0" + area + (local != null ? local : "23456789".substring(0, length));
+                PhoneNumber p = UTIL.parse(input, "CN");
+                boolean valid = UTIL.isValidNumber(p);
+                rows[length - 7] = "length\t" + input + "\t" + (valid ? UTIL.format(p, PhoneNumberFormat.E164) : "-") + "\t"
+                        + (valid ? "valid" : "invalid");
+            }
+            if (known) for (String r : rows) out.println(r);
+        }
+    }
+
     static void row(String input, PhoneNumber n) {
         String region = UTIL.getRegionCodeForNumber(n);
         out.println(input + "\t" + UTIL.format(n, PhoneNumberFormat.E164) + "\t" + UTIL.format(n, PhoneNumberFormat.NATIONAL)
@@ -297,6 +453,38 @@ public final class PhoneOracle {
             StringBuilder b = new StringBuilder();
             for (int i = 0; i < t.length(); i++) b.append(i == 0 ? "" : "|").append(f.inputDigit(t.charAt(i)));
             out.println(t + "\t" + b);
+        }
+    }
+
+    static void services(Path table) throws Exception {
+        ShortNumberInfo shortInfo = ShortNumberInfo.getInstance();
+        List<String> numbers = new ArrayList<>();
+        for (String line : Files.readAllLines(table, StandardCharsets.UTF_8)) {
+            if (!line.isEmpty() && !line.startsWith("#")) numbers.add(line.substring(0, line.indexOf('\t')));
+        }
+        out.println("# libphonenumber " + version() + ": ShortNumberInfo for region CN on every number of data/src/services.tsv,");
+        out.println("# and whether forms written with a country code are the same number (isNumberMatch of both read with");
+        out.println("# region CN); generated by tools/import/PhoneOracle.java services (tools/import/check-services.sh)");
+        out.println("# short<TAB>number<TAB>valid short number<TAB>emergency<TAB>expected cost");
+        for (String n : numbers) {
+            PhoneNumber p = cn(n);
+            out.println("short\t" + n + "\t" + shortInfo.isValidShortNumberForRegion(p, "CN") + "\t"
+                    + shortInfo.isEmergencyNumber(n, "CN") + "\t" + shortInfo.getExpectedCostForRegion(p, "CN"));
+        }
+        out.println("# match<TAB>written form<TAB>number<TAB>libphonenumber's match type");
+        for (String n : numbers) {
+            for (String form : new String[] {"+86" + n, "+86 " + n, "0086" + n, "0086 " + n, "+86 (0)" + n, "86 " + n,
+                    "+852 " + n}) {
+                out.println("match\t" + form + "\t" + n + "\t" + UTIL.isNumberMatch(cn(form), cn(n)));
+            }
+        }
+        out.println("# emergency<TAB>number: every number of 3 to 6 digits the metadata takes for an emergency number in CN");
+        for (int length = 3; length <= 6; length++) {
+            int limit = (int) Math.pow(10, length);
+            for (int i = limit / 10; i < limit; i++) {
+                String n = Integer.toString(i);
+                if (shortInfo.isEmergencyNumber(n, "CN")) out.println("emergency\t" + n);
+            }
         }
     }
 }

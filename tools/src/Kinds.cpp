@@ -4,11 +4,13 @@
 #include <iterator>
 
 #include "DataVersion.h"
+#include "Formats.h"
 #include "Haoduan.h"
 #include "Keyed.h"
 #include "Readings.h"
 #include "RegionTable.h"
 #include "Registry.h"
+#include "Services.h"
 #include "Simplified.h"
 #include "Surnames.h"
 #include "TableFormat.h"
@@ -61,6 +63,10 @@ Bytes BuildSurnameTable(const std::string& path, const PinyinLayout&) { return B
 void CheckSurnameTable(const Bytes& region, Report* report, CrossRefs*) { CheckSurnames(region, report, nullptr); }
 Bytes BuildVersionTable(const std::string& path, const PinyinLayout&) { return BuildDataVersion(path); }
 void CheckVersionTable(const Bytes& region, Report* report, CrossRefs*) { CheckDataVersion(region, report, nullptr); }
+Bytes BuildServiceTable(const std::string& path, const PinyinLayout&) { return BuildServices(path); }
+void CheckServiceTable(const Bytes& region, Report* report, CrossRefs*) { CheckServices(region, report, nullptr); }
+Bytes BuildFormatTable(const std::string& path, const PinyinLayout&) { return BuildFormats(path); }
+void CheckFormatTable(const Bytes& region, Report* report, CrossRefs*) { CheckFormats(region, report, nullptr, nullptr); }
 Bytes BuildReadingsTable(const std::string& path, const PinyinLayout&) { return BuildReadings(path); }
 void CheckReadingsTable(const Bytes& region, Report* report, CrossRefs*) { CheckReadings(region, report, nullptr); }
 Bytes BuildSimplifiedTable(const std::string& path, const PinyinLayout&) { return BuildSimplified(path); }
@@ -98,6 +104,14 @@ constexpr KindInfo kKinds[] = {
     {TableKind::kVersion, "version", "version.txt", false, Registration::kJava, -1,
      "one line: when the data was made, and its sources with their versions", BuildVersionTable,
      CheckVersionTable, DumpDataVersion},
+    {TableKind::kServices, "services", "services.tsv", false, Registration::kJava, -1,
+     "number<TAB>name<TAB>reference   3 to 6 digits, the name a caller ID shows,\n"
+     "            the public assignment the number rests on",
+     BuildServiceTable, CheckServiceTable, DumpServices},
+    {TableKind::kFormats, "formats", "formats.tsv", false, Registration::kJava, -1,
+     "plan<TAB>code<TAB>trunk<TAB>pattern, then its format<TAB>code<TAB>leading<TAB>pattern<TAB>format\n"
+     "            rows; area<TAB>area-code<TAB>7, 8 or 7 8 (the local lengths it uses)",
+     BuildFormatTable, CheckFormatTable, DumpFormats},
     {TableKind::kReadings, "readings", "readings.tsv", false, Registration::kJava, -1,
      "U+XXXXX<TAB>reading<TAB>reading...   characters above U+FFFF (U+20000..U+3FFFF),\n"
      "            readings most common first",

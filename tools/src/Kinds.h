@@ -20,7 +20,7 @@ namespace cd {
 
 // In bundle order: a bundle lays its tables out in this order (the tables of
 // a keyed kind by key).
-enum class TableKind { kArea, kCardtype, kCity, kHaoduan, kPinyin, kRegion, kWords, kSurnames, kVersion, kReadings, kSimplified };
+enum class TableKind { kArea, kCardtype, kCity, kHaoduan, kPinyin, kRegion, kWords, kSurnames, kVersion, kServices, kFormats, kReadings, kSimplified };
 
 // How an app registers a table of the kind.
 enum class Registration {

@@ -17,6 +17,7 @@
 #include "MobileRanges.h"
 #include "Registry.h"
 #include "Scoped.h"
+#include "Services.h"
 #include "Text.h"
 
 namespace cd {
@@ -132,14 +133,39 @@ bool IsBareMobileNumber(const std::string& text) {
                      [&text](const char* p) { return text.compare(0, std::strlen(p), p) == 0; });
 }
 
-std::string NumberFormsLine(const std::string& number) {
+ServiceNames::ServiceNames(const std::vector<TableRef>& tables) {
+  for (const TableRef& t : tables) {
+    if (t.kind != TableKind::kServices) continue;
+    const int64_t length = t.length >= 0 ? t.length : FileSize(t.path) - t.offset;
+    Report report;
+    std::vector<servicesformat::Record> records;
+    CheckServices(ReadRegion(t.path, t.offset, length), &report, &records);
+    if (report.errors > 0) {
+      std::fprintf(stderr, "contactdata: warning: %s: the services table breaks its rules, which the kit refuses: "
+                   "no service is named\n", t.path.c_str());
+      continue;
+    }
+    for (servicesformat::Record& r : records) names_[r.number] = std::move(r.name);
+  }
+}
+
+std::string ServiceNames::Name(const std::string& number) const {
+  const auto found = names_.find(number);
+  return found == names_.end() ? "" : found->second;
+}
+
+std::string ServiceNames::Lookup(const std::string& number) const {
+  return "services(" + QuoteNumber(number) + ") = " + QuoteNumber(Name(number));
+}
+
+std::string NumberFormsLine(const std::string& number, const ServiceNames* services) {
   std::string e164;
   std::string formatted;
   if (IsBareMobileNumber(number)) {
     e164 = "+86" + number;
     formatted = number.substr(0, 3) + " " + number.substr(3, 4) + " " + number.substr(7);
-  } else if (IsBareAreaCode(number)) {
-    formatted = number;  // an area code alone has no E.164 form
+  } else if (IsBareAreaCode(number) || (services != nullptr && !services->Name(number).empty())) {
+    formatted = number;  // an area code alone and a short service number have no E.164 form
   } else {
     return "";
   }
@@ -154,7 +180,7 @@ bool IsBareAreaCode(const std::string& text) {
   return text.size() == 4 && text[1] >= '3';
 }
 
-std::string LookupRefusal(const std::string& number, LookupMode mode) {
+std::string LookupRefusal(const std::string& number, LookupMode mode, const ServiceNames* services) {
   const std::string quoted = "\"" + number + "\"";
   switch (mode) {
     case LookupMode::kMobile:
@@ -167,8 +193,10 @@ std::string LookupRefusal(const std::string& number, LookupMode mode) {
       break;
   }
   if (IsBareMobileNumber(number) || IsBareAreaCode(number)) return "";
-  return quoted + " is not a bare number: give an 11-digit mobile number (13800138000) or an area code (010, 0755); "
-         "numbers as people write them are read by the Java kit's NumberLocator";
+  if (services != nullptr && !services->Name(number).empty()) return "";
+  return quoted + " is not a bare number: give an 11-digit mobile number (13800138000), an area code (010, 0755) "
+         "or a number of the service table (95588); numbers as people write them are read by the Java kit's "
+         "NumberLocator";
 }
 
 NumberTables::NumberTables(const std::vector<TableRef>& tables) {

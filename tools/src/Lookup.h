@@ -3,6 +3,7 @@
 #ifndef TOOLS_LOOKUP_H_
 #define TOOLS_LOOKUP_H_
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,15 +43,33 @@ int32_t MobileKey(const std::string& number);
 // answering for digits the library would take out of context.
 bool IsBareMobileNumber(const std::string& text);
 bool IsBareAreaCode(const std::string& text);
+// The service table of a bundle, as the kit reads it: every number it holds
+// is a SERVICE number, and its name is the number's place. A table that
+// breaks its rules, which the kit refuses, names nothing (with a warning).
+class ServiceNames {
+ public:
+  explicit ServiceNames(const std::vector<TableRef>& tables);
+  // The number's name; "" when the table does not hold it or there is none.
+  [[nodiscard]] std::string Name(const std::string& number) const;
+  // `services("95588") = "中国工商银行"`
+  [[nodiscard]] std::string Lookup(const std::string& number) const;
+
+ private:
+  std::map<std::string, std::string> names_;
+};
+
 // What the kit's Location gives a bare number besides the native answer, as
 // the demo prints it: `Location("13800138000") = [e164 "+8613800138000",
 // formatted "138 0013 8000", region "CN"]`; "" for a number that is not bare.
-std::string NumberFormsLine(const std::string& number);
+// A number of `services` is bare too: `Location("95588") = [e164 "",
+// formatted "95588", region "CN"]`.
+std::string NumberFormsLine(const std::string& number, const ServiceNames* services = nullptr);
 // The refusal message for a NUMBER that lookup does not take, or "" when it
-// takes it: a bare number; with --mobile a bare mobile number; with
-// --area-code ASCII digits only (atoi reads them as the bridge does).
+// takes it: a bare number or one of `services`; with --mobile a bare mobile
+// number; with --area-code ASCII digits only (atoi reads them as the bridge
+// does).
 enum class LookupMode { kAuto, kMobile, kAreaCode };
-std::string LookupRefusal(const std::string& number, LookupMode mode);
+std::string LookupRefusal(const std::string& number, LookupMode mode, const ServiceNames* services = nullptr);
 
 // Registers the number tables with InitFileHandler, as the bridge does for
 // initFileHandlerNative, and releases them again on destruction.

@@ -212,7 +212,7 @@ CommandSpec DumpCommand() {
 CommandSpec LookupCommand() {
   return {"contactdata lookup",
           {"[--bundle BUNDLE [--manifest MANIFEST]] NUMBER...",
-           "[--area F] [--cardtype F] [--city F] [--haoduan KEY=F]... NUMBER..."},
+           "[--area F] [--cardtype F] [--city F] [--services F] [--haoduan KEY=F]... NUMBER..."},
           "Registers the tables with the library's own InitFileHandler and looks each\n"
           "number up with PhoneNumTool, as libDialmark's bridge does, and prints what\n"
           "the Java side receives, then the number's E.164 form, display form and region\n"
@@ -223,15 +223,18 @@ CommandSpec LookupCommand() {
           "A NUMBER is a bare number: 11 digits in a range allocated to mobile service\n"
           "(130-139, 145-149, 15x but 154, 18x, ...: the kit's MobileRanges) is a mobile\n"
           "number, looked up in the haoduan table under its first three digits; 010, 020 to 029\n"
-          "or a 4-digit 0xxx is an area code. Any other NUMBER (+86 ..., 0755-1234 5678,\n"
-          "95588) is refused with a message and exit status 1: the Java kit's\n"
-          "NumberLocator reads numbers as people write them. Not found is the empty\n"
-          "string, as in Java.\n",
+          "or a 4-digit 0xxx is an area code; a number of the service table is named by\n"
+          "it, as the kit's Location.place() names it:\n"
+          "  services(\"95588\") = \"中国工商银行\"\n"
+          "Any other NUMBER (+86 ..., 0755-1234 5678, 999) is refused with a message\n"
+          "and exit status 1: the Java kit's NumberLocator reads numbers as people\n"
+          "write them. Not found is the empty string, as in Java.\n",
           {{{"--bundle"}, "BUNDLE", "(default: " + DefaultBundle() + ") the tables of this bundle"},
            ManifestOption(),
            {{"--area"}, "FILE", "the area table"},
            {{"--cardtype"}, "FILE", "the card-type table"},
            {{"--city"}, "FILE", "the city table"},
+           {{"--services"}, "FILE", "the service-number table"},
            {{"--haoduan"}, "KEY=FILE", "a haoduan table and its key; once per table", true},
            {{"--mobile"}, "KEY", "every NUMBER (a bare mobile number) looked up in table KEY"},
            {{"--area-code"}, "", "every NUMBER (ASCII digits) looked up as an area code"}}};
@@ -482,12 +485,13 @@ int CmdLookup(int argc, char** argv) {
   if (!Parse(LookupCommand(), argc, argv, &a)) return 0;
   if (a.operands.empty()) throw UsageError("lookup needs a NUMBER (contactdata lookup --help)");
   std::vector<TableRef> tables;
-  bool separate = a.Has("--area") || a.Has("--cardtype") || a.Has("--city") || a.Has("--haoduan");
+  bool separate = a.Has("--area") || a.Has("--cardtype") || a.Has("--city") || a.Has("--haoduan") || a.Has("--services");
   if (separate) {
     if (a.Has("--bundle")) throw UsageError("give either --bundle or table files, not both");
     if (a.Has("--area")) tables.push_back({TableKind::kArea, 0, a.Get("--area"), 0, -1});
     if (a.Has("--cardtype")) tables.push_back({TableKind::kCardtype, 0, a.Get("--cardtype"), 0, -1});
     if (a.Has("--city")) tables.push_back({TableKind::kCity, 0, a.Get("--city"), 0, -1});
+    if (a.Has("--services")) tables.push_back({TableKind::kServices, 0, a.Get("--services"), 0, -1});
     for (const std::string& h : a.All("--haoduan")) {
       size_t eq = h.find('=');
       if (eq == std::string::npos) throw UsageError("--haoduan " + h + ": expected KEY=FILE");
@@ -498,11 +502,12 @@ int CmdLookup(int argc, char** argv) {
     tables = BundleTables(a);
   }
   NumberTables numbers(tables);
+  const ServiceNames services(tables);
   const LookupMode mode =
       a.Has("--mobile") ? LookupMode::kMobile : a.Has("--area-code") ? LookupMode::kAreaCode : LookupMode::kAuto;
   int status = 0;
   for (const std::string& number : a.operands) {
-    std::string refusal = LookupRefusal(number, mode);
+    std::string refusal = LookupRefusal(number, mode, &services);
     if (!refusal.empty()) {
       std::fprintf(stderr, "contactdata lookup: %s\n", refusal.c_str());
       status = kExitBreach;
@@ -518,11 +523,13 @@ int CmdLookup(int argc, char** argv) {
       line = numbers.LookupMobile(number, key);
     } else if (a.Has("--area-code")) {
       line = numbers.LookupArea(number);
+    } else if (!services.Name(number).empty()) {
+      line = services.Lookup(number);
     } else {
       line = numbers.Lookup(number);
     }
     std::printf("%s\n", line.c_str());
-    const std::string forms = NumberFormsLine(number);
+    const std::string forms = NumberFormsLine(number, mode == LookupMode::kAuto ? &services : nullptr);
     if (!forms.empty()) std::printf("%s\n", forms.c_str());
   }
   return status;

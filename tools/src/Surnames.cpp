@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Errors.h"
+#include "Records.h"
 #include "Text.h"
 #include "Tsv.h"
 
@@ -61,12 +62,6 @@ std::string ReferenceFault(const std::string& s) {
   return "";
 }
 
-bool BytesBefore(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-  });
-}
-
 std::vector<std::string> Split(const std::string& s, const std::string& separator) {
   std::vector<std::string> out;
   for (size_t i = 0;;) {
@@ -115,15 +110,7 @@ Bytes BuildSurnamesSource(const std::string& path, const std::string& content) {
   if (records.size() > sf::kMaxRecords) {
     throw SourceError(path, 0, std::to_string(records.size()) + " surnames (at most " + std::to_string(sf::kMaxRecords) + ")");
   }
-  std::stable_sort(records.begin(), records.end(),
-                   [](const sf::Record& a, const sf::Record& b) { return BytesBefore(a.surname, b.surname); });
-  for (size_t i = 1; i < records.size(); ++i) {
-    if (records[i].surname == records[i - 1].surname) {
-      const auto [first, second] = std::minmax(records[i - 1].offset, records[i].offset);
-      throw SourceError(path, static_cast<int>(second),
-                        "duplicate key: " + records[i].surname + " is already given on line " + std::to_string(first));
-    }
-  }
+  SortUniqueByBytes(path, &records, [](const sf::Record& r) -> const std::string& { return r.surname; });
   return sf::Encode(records);
 }
 

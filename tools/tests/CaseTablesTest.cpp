@@ -12,6 +12,7 @@
 #include "Lookup.h"
 #include "ReadingsFormat.h"
 #include "Report.h"
+#include "FormatsFormat.h"
 #include "WordsFormat.h"
 
 #ifndef CONTACT_CASE_TABLES
@@ -123,6 +124,7 @@ TEST(CaseTables, EveryJavaReadKindGivesEachCaseItsVerdict) {
 
 TEST(CaseTables, LimitsTooLargeForACaseAreTheTools) {
   const std::map<std::string, int64_t> tool = {{"words\tregion bytes", wordsformat::kMaxRegionBytes},
+                                               {"formats\tregion bytes", formatsformat::kMaxRegionBytes},
                                                {"readings\tregion bytes", readingsformat::kMaxRegionBytes},
                                                {"readings\tcharacters", readingsformat::kMaxChars}};
   size_t seen = 0;

@@ -78,7 +78,9 @@ TEST(ManifestGrammar, EveryCaseOfTheSharedTable) {
   int cases = 0;
   std::string kinds;  // what {kinds} stands for: every kind this reader knows, in order
   const auto expand = [&kinds](std::string text) {
-    for (size_t at; (at = text.find("{kinds}")) != std::string::npos;) text.replace(at, 7, kinds);
+    for (size_t at = text.find("{kinds}"); at != std::string::npos; at = text.find("{kinds}")) {
+      text.replace(at, 7, kinds);
+    }
     return text;
   };
   for (std::string line; std::getline(in, line);) {

@@ -131,6 +131,15 @@ expect_grep "mobile lookup" 'seachMobileNumNative("13800001234", 138) = ["中国
 expect_grep "area lookup" 'seachPhoneNumNative("010") = "北京市"' "$work/last.out"
 expect_grep "area lookup 0755" 'seachPhoneNumNative("0755") = "广东省深圳市"' "$work/last.out"
 expect_grep "no table under the key" 'seachMobileNumNative("13900001234", 139) = ["", ""]' "$work/last.out"
+# A service table names its numbers; one that breaks its rules, which the kit refuses, names none.
+"$tool" build services "$data/services.tsv" -o "$work/s.services"
+expect_status 0 "lookup of service numbers" "$tool" lookup --services "$work/s.services" 95588 116114
+expect_grep "95588 named" 'services("95588") = "中国工商银行"' "$work/last.out"
+expect_grep "and shown as it is" 'Location("116114") = [e164 "", formatted "116114", region "CN"]' "$work/last.out"
+{ cat "$work/s.services"; printf 'x'; } >"$work/broken.services"
+expect_status 1 "a broken service table names nothing" "$tool" lookup --services "$work/broken.services" 95588
+expect_grep "the warning" "the services table breaks its rules" "$work/last.err"
+expect_grep "and the refusal" '"95588" is not a bare number' "$work/last.err"
 expect_status 0 "pinyin from a dictionary file" "$tool" pinyin --dict "$work/dict.pinyin" 中得 U+3402 x
 expect_grep "pinyin 中" 'GetPinyinStr(0x4E2D) 中 = ["zhōng", "zhòng"]' "$work/last.out"
 expect_grep "pinyin 得" 'GetPinyinStr(0x5F97) 得 = ["dé", "de", "děi"]' "$work/last.out"

@@ -23,11 +23,16 @@ expect_grep "Beijing Mobile" 'seachMobileNumNative("13800138000", 138) = ["中�
 expect_grep "010" 'seachPhoneNumNative("010") = "北京市"' "$work/last.out"
 expect_grep "0755" 'seachPhoneNumNative("0755") = "广东省深圳市"' "$work/last.out"
 expect_grep "021" 'seachPhoneNumNative("021") = "上海市"' "$work/last.out"
+expect_status 0 "a service number through the default bundle" "$tool" lookup --bundle "$bundle" 95588
+expect_grep "95588 named" 'services("95588") = "中国工商银行"' "$work/last.out"
 # The case table (input, kind, number, areaCode, operator, place): a row whose
-# input is its own normalised mobile number or bare area code is what lookup
-# takes, with the same answer; any other input is refused, on standard error.
-awk -F'\t' '!/^#/ && $1 "" == $3 "" && ($2 == "MOBILE" || ($2 == "FIXED_LINE" && $4 "" == $3 "")) {
+# input is its own normalised mobile number, bare area code or named service
+# number is what lookup takes, with the same answer; any other input is
+# refused, on standard error.
+taken='$1 "" == $3 "" && ($2 == "MOBILE" || ($2 == "FIXED_LINE" && $4 "" == $3 "") || ($2 == "SERVICE" && $6 != ""))'
+awk -F'\t' "!/^#/ && $taken"' {
   if ($2 == "MOBILE") printf "seachMobileNumNative(\"%s\", %d) = [\"%s\", \"%s\"]\n", $1, substr($1, 1, 3), $5, $6
+  else if ($2 == "SERVICE") printf "services(\"%s\") = \"%s\"\n", $1, $6
   else printf "seachPhoneNumNative(\"%s\") = \"%s\"\n", $1, $6
   printf "Location(\"%s\") = [e164 \"%s\", formatted \"%s\", region \"%s\"]\n", $1, $7, $8, $9
 }' "$forms" >"$work/bare.want"
@@ -44,7 +49,7 @@ while IFS= read -r input; do
   if [ "$status" -ne 1 ] || [ -s "$work/refused.out" ] || ! grep -qF "is not a bare number" "$work/refused.err"; then
     fail "lookup \"$input\" is refused (exit $status)"; cat "$work/refused.out" "$work/refused.err"
   else refused=$((refused + 1)); fi
-done < <(awk -F'\t' '!/^#/ && !($1 "" == $3 "" && ($2 == "MOBILE" || ($2 == "FIXED_LINE" && $4 "" == $3 ""))) { print $1 }' "$forms")
+done < <(awk -F'\t' "!/^#/ && !($taken)"' { print $1 }' "$forms")
 if [ "$refused" -gt 0 ]; then pass "the $refused other forms of the case table are refused"; else fail "no other forms"; fi
 expect_status 1 "a number under another table's key" "$tool" lookup --bundle "$bundle" --mobile 138 +8613800138000
 expect_status 0 "a key that is not the number's own warns" "$tool" lookup --bundle "$bundle" --mobile 139 13800138000

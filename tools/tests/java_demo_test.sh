@@ -16,8 +16,8 @@ bundle=$work/contactdata.bin
 
 # The tool takes bare numbers only; the demo reads every form through the
 # kit, and for a bare one also makes the native call the tool makes.
-numbers=(13800138000 010 0755 021 17001234567 19212345678 14912345678)
-dialled=(12 1380013 "+86 138-0013-8000" "(0755) 1234 5678" 95588)
+numbers=(13800138000 010 0755 021 17001234567 19212345678 14912345678 95588 11185)
+dialled=(12 1380013 "+86 138-0013-8000" "(0755) 1234 5678" 999 "+86 10086")
 texts=(中重庆行得 曾小明 U+3402 U+3400 U+4DFF u+4e2d x 한글 U+AC00)
 { "$tool" lookup --bundle "$bundle" "${numbers[@]}"; "$tool" pinyin --bundle "$bundle" "${texts[@]}"; } >"$work/tool.txt"
 expect_grep "the tool sees a gap as null" 'GetPinyinStr(0x3402) 㐂 = [null]' "$work/tool.txt"
@@ -37,7 +37,8 @@ for want in 'NumberLocator.locate("13800138000") = MOBILE 13800138000 operator=�
     'NumberLocator.locate("+86 138-0013-8000") = MOBILE 13800138000 operator=中国移动 place=北京市' \
     'NumberLocator.locate("(0755) 1234 5678") = FIXED_LINE 075512345678 area=0755 place=广东省深圳市' \
     'NumberLocator.locate("010") = FIXED_LINE 010 area=010 place=北京市' \
-    'NumberLocator.locate("95588") = SERVICE 95588' 'NumberLocator.locate("1380013") = UNKNOWN 1380013' \
+    'NumberLocator.locate("95588") = SERVICE 95588 place=中国工商银行' 'NumberLocator.locate("999") = SERVICE 999' \
+    'NumberLocator.locate("+86 10086") = SERVICE 10086 place=中国移动' 'NumberLocator.locate("1380013") = UNKNOWN 1380013' \
     'PinyinNames.toPinyin("曾小明", TONE_MARK, " ") = "zēng xiǎo míng", indexLetter "Z"'; do
   expect_grep "the kit: $want" "$want" "$work/java.txt.kit"
 done

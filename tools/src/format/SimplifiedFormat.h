@@ -4,7 +4,7 @@
 // 廈門 as 厦门); read by the Java kit. Integers little-endian
 // (common/Coding.h).
 //
-//   header   0  4  magic "CDSV"
+//   header   0  4  magic "CDTS"
 //            4  2  layout version, 1
 //            6  2  record count N, 1..65535
 //   record   0  4  the traditional form's code point, U+3400..U+3FFFF but
@@ -27,7 +27,7 @@
 
 namespace cd::simplifiedformat {
 
-constexpr unsigned char kMagic[4] = {'C', 'D', 'S', 'V'};
+constexpr unsigned char kMagic[4] = {'C', 'D', 'T', 'S'};
 constexpr int kVersion = 1;
 constexpr size_t kVersionAt = 4;
 constexpr size_t kCountAt = 6;

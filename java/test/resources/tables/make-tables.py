@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the broken-file case tables of the tables the kit reads itself
-(region.tsv, words.tsv, surnames.tsv, version.tsv, readings.tsv beside this
-script), and
+(region.tsv, words.tsv, surnames.tsv, version.tsv, services.tsv, formats.tsv,
+readings.tsv and simplified.tsv beside this script), and
 the case table of the mobile ranges (mobile-ranges.tsv):
 name<TAB>bytes<TAB>verdict, the bytes the whole region in hex. The data
 tool's checker and the kit's parser must both give every case its verdict:
@@ -269,6 +269,171 @@ def version_cases():
     ]
 
 
+# ---- services -----------------------------------------------------------------------------------------
+
+def services_table(records, count=None, version=1, magic=b'CDSV'):
+    return magic + u16(version) + u16(len(records) if count is None else count) + b''.join(records)
+
+
+def vrec(number, name='中国工商银行', ref='95XXX 全国统一客户服务号码'):
+    return text8(number) + text8(name) + text8(ref)
+
+
+SV = [vrec('110', '报警', '特种服务号码'), vrec('95588')]
+
+
+def services_cases():
+    many = [vrec('%d' % (100000 + i), 'a', 'r') for i in range(4097)]
+    return [
+        ('two numbers', services_table(SV), 'ok'),
+        ('services-short-header: 7 bytes', b'CDSV\x01\x00\x01', 'error'),
+        ('services-magic: CDSX', services_table(SV, magic=b'CDSX'), 'error'),
+        ('services-version: layout version 0', services_table(SV, version=0), 'error'),
+        ('services-newer: layout version 2', services_table(SV, version=2), 'newer'),
+        ('services-newer: layout version 2, nothing else of it read', services_table([], count=0, version=2) + b'\0', 'newer'),
+        ('services-count: no record', services_table([]), 'error'),
+        ('4096 numbers, the most', services_table(many[:4096]), 'ok'),
+        ('services-count: 4097 numbers', services_table(many), 'error'),
+        ('services-truncated: fewer records than the count', services_table(SV[:1], count=2), 'error'),
+        ('services-truncated: a name cut short', services_table([vrec('110')[:6]]), 'error'),
+        ('services-truncated: no reference', services_table([text8('110') + text8('报警')]), 'error'),
+        ('services-leftover: a byte after the last record', services_table(SV) + b'\0', 'error'),
+        ('services-unsorted', services_table([SV[1], SV[0]]), 'error'),
+        ('services-unsorted: by bytes, not by value (95588 before 110)', services_table([vrec('95588'), vrec('110')]), 'error'),
+        ('ascending by bytes: 11185 before 114', services_table([vrec('11185'), vrec('114')]), 'ok'),
+        ('services-duplicate', services_table([SV[1], SV[1]]), 'error'),
+        ('a number of 3 digits, the shortest', services_table([vrec('114')]), 'ok'),
+        ('services-number: 2 digits', services_table([vrec('11')]), 'error'),
+        ('a number of 6 digits, the longest', services_table([vrec('116114')]), 'ok'),
+        ('services-number: 7 digits (a local number)', services_table([vrec('1161140')]), 'error'),
+        ('services-number: starting with 0 (an area code)', services_table([vrec('010')]), 'error'),
+        ('services-number: a letter', services_table([vrec('95a88')]), 'error'),
+        ('services-number: a full-width digit', services_table([vrec('9558８')]), 'error'),
+        ('services-number: empty', services_table([vrec('')]), 'error'),
+        ('services-name: empty', services_table([vrec('110', '')]), 'error'),
+        ('a name of 64 bytes, the longest', services_table([vrec('110', 'a' + '报' * 21)]), 'ok'),
+        ('services-name: 65 bytes', services_table([vrec('110', 'ab' + '报' * 21)]), 'error'),
+        ('a name with a space inside', services_table([vrec('110', 'China Mobile')]), 'ok'),
+        ('services-name: a space at the start', services_table([vrec('110', ' 报警')]), 'error'),
+        ('services-name: an ideographic space at the end', services_table([vrec('110', '报警\u3000')]), 'error'),
+        ('services-name: a TAB', services_table([vrec('110', '报\t警')]), 'error'),
+        ('services-name: a C1 control', services_table([vrec('110', '报\x85')]), 'error'),
+        ('services-name: a zero-width space (U+200B)', services_table([vrec('110', '报\u200b警')]), 'error'),
+        ('services-name: a byte-order mark (U+FEFF)', services_table([vrec('110', '\ufeff报警')]), 'error'),
+        ('services-name: not UTF-8', services_table([vrec('110', b'\xe6\x8a')]), 'error'),
+        ('services-name: a surrogate in 3 bytes', services_table([vrec('110', b'\xed\xa0\x80')]), 'error'),
+        ('services-reference: empty (every number names its assignment)', services_table([vrec('110', '报警', '')]), 'error'),
+        ('a reference of 255 bytes, the longest', services_table([vrec('110', '报警', '号' * 85)]), 'ok'),
+        ('a reference with spaces at either end', services_table([vrec('110', '报警', ' a\xa0b ')]), 'ok'),
+        ('services-reference: a TAB', services_table([vrec('110', '报警', 'a\tb')]), 'error'),
+        ('services-reference: not UTF-8', services_table([vrec('110', '报警', b'\xff')]), 'error'),
+    ]
+
+
+# ---- formats ------------------------------------------------------------------------------------------
+
+def ascii(s):
+    return s.encode('ascii') if isinstance(s, str) else s
+
+
+def fmt(pattern, format_, leading=b''):
+    leading, pattern, format_ = ascii(leading), ascii(pattern), ascii(format_)
+    return u16(len(leading)) + bytes([len(pattern), len(format_)]) + leading + pattern + format_
+
+
+def plan(cc, national=r'\d{10}', trunk=b'', formats=(), count=None):
+    national, trunk = ascii(national), ascii(trunk)
+    return (u16(cc) + bytes([len(trunk), len(formats) if count is None else count]) + u16(len(national)) + trunk + national
+            + b''.join(formats))
+
+
+def area(code, lengths):
+    return u16(code) + bytes([lengths])
+
+
+def formats_table(plans, areas=(), count=None, acount=None, version=1, magic=b'CDFM'):
+    return (magic + u16(version) + u16(len(plans) if count is None else count) + b''.join(plans)
+            + u16(len(areas) if acount is None else acount) + b''.join(areas))
+
+
+US_PLAN = plan(1, r'[2-9]\d{9}', b'1', [fmt(r'(\d{3})(\d{3})(\d{4})', '$1-$2-$3', r'[2-9]')])
+GB_PLAN = plan(44, r'[1-9]\d{7,9}', b'0', [fmt(r'(\d{2})(\d{4})(\d{4})', '$1 $2 $3', r'2')])
+
+
+def formats_cases():
+    one = formats_table([US_PLAN])
+    many_formats = [fmt(r'(\d)', '$1')] * 64
+    return [
+        ('two plans and two areas', formats_table([US_PLAN, GB_PLAN], [area(10, 2), area(851, 3)]), 'ok'),
+        ('a plan without trunk or formats, no area', formats_table([plan(800, r'\d{8}')]), 'ok'),
+        ('formats-short-header: 7 bytes', b'CDFM\x01\x00\x01', 'error'),
+        ('formats-magic: CDFX', formats_table([US_PLAN], magic=b'CDFX'), 'error'),
+        ('formats-version: layout version 0', formats_table([US_PLAN], version=0), 'error'),
+        ('formats-newer: layout version 2', formats_table([US_PLAN], version=2), 'newer'),
+        ('formats-newer: layout version 2, nothing else of it read', b'CDFM\x02\x00\xff\xff\xff', 'newer'),
+        ('formats-count: no plan', formats_table([]), 'error'),
+        ('999 plans, every country code: the most', formats_table([plan(c, r'\d') for c in range(1, 1000)]), 'ok'),
+        ('formats-count: 1000 plans', formats_table([plan(1, r'\d')], count=1000), 'error'),
+        ('formats-order: country codes out of order', formats_table([GB_PLAN, US_PLAN]), 'error'),
+        ('formats-order: a country code twice', formats_table([US_PLAN, US_PLAN]), 'error'),
+        ('formats-plan: country code 0', formats_table([plan(0)]), 'error'),
+        ('formats-plan: country code 1000', formats_table([plan(1000)]), 'error'),
+        ('a trunk prefix of 4 digits, the longest', formats_table([plan(7, trunk=b'8101')]), 'ok'),
+        ('formats-plan: a trunk prefix of 5 digits', formats_table([plan(7, trunk=b'81010')]), 'error'),
+        ('formats-plan: a trunk prefix that is no digit', formats_table([plan(7, trunk=b'x')]), 'error'),
+        ('formats-plan: an empty national pattern', formats_table([plan(7, b'')]), 'error'),
+        ('a national pattern of 1024 bytes, the longest', formats_table([plan(7, b'1' * 1024)]), 'ok'),
+        ('formats-plan: a national pattern of 1025 bytes', formats_table([plan(7, b'1' * 1025)]), 'error'),
+        ('64 formats, the most', formats_table([plan(7, formats=many_formats)]), 'ok'),
+        ('formats-plan: 65 formats', formats_table([plan(7, formats=many_formats + [fmt(r'(\d)', '$1')])]), 'error'),
+        ('formats-truncated: a plan cut short', formats_table([US_PLAN[:8]]), 'error'),
+        ('formats-truncated: fewer formats than the count', formats_table([plan(1, formats=[fmt(r'(\d)', '$1')], count=2)]), 'error'),
+        ('formats-truncated: no area count', one[:-2], 'error'),
+        ('formats-truncated: fewer areas than the count', formats_table([US_PLAN], [area(10, 2)], acount=2), 'error'),
+        ('formats-leftover: a byte after the last area', one + b'x', 'error'),
+        ('a leading pattern of 2048 bytes, the longest', formats_table([plan(7, formats=[fmt(r'(\d)', '$1', b'1' * 2048)])]), 'ok'),
+        ('formats-format: a leading pattern of 2049 bytes', formats_table([plan(7, formats=[fmt(r'(\d)', '$1', b'1' * 2049)])]), 'error'),
+        ('a number pattern of 255 bytes, the longest', formats_table([plan(7, formats=[fmt(b'(1)' + b'1' * 252, '$1')])]), 'ok'),
+        ('formats-format: an empty number pattern', formats_table([plan(7, formats=[fmt(b'', '$1')])]), 'error'),
+        ('a format of 64 bytes, the longest', formats_table([plan(7, formats=[fmt(r'(\d)', '$1' + ' ' * 62)])]), 'ok'),
+        ('formats-format: a format of 65 bytes', formats_table([plan(7, formats=[fmt(r'(\d)', '$1' + ' ' * 63)])]), 'error'),
+        ('formats-format: an empty format', formats_table([plan(7, formats=[fmt(r'(\d)', '')])]), 'error'),
+        ('formats-format: a format naming a group the pattern lacks', formats_table([plan(7, formats=[fmt(r'(\d)(?:\d)', '$1 $2')])]), 'error'),
+        ('formats-format: a $ without a group', formats_table([plan(7, formats=[fmt(r'(\d)', '$1$')])]), 'error'),
+        ('formats-format: $0', formats_table([plan(7, formats=[fmt(r'(\d)', '$0')])]), 'error'),
+        ('formats-format: a letter in the format', formats_table([plan(7, formats=[fmt(r'(\d)', 'x$1')])]), 'error'),
+        ('every separator of a format', formats_table([plan(7, formats=[fmt(r'(\d)(\d)(\d)(\d)(\d)', '$1 $2-$3.$4/$5')])]), 'ok'),
+        # The pattern grammar: what both readers take, and its edges.
+        ('every construct of the grammar', formats_table([plan(7, r'(?:[2-9]|1[0-35-9])\d{2,11}(\d)?|8{0}|(?:)')]), 'ok'),
+        ('groups nested 16 deep, the most', formats_table([plan(7, b'(' * 16 + b'1' + b')' * 16)]), 'ok'),
+        ('formats-plan: groups nested 17 deep', formats_table([plan(7, b'(' * 17 + b'1' + b')' * 17)]), 'error'),
+        ('a quantifier {99}, the largest', formats_table([plan(7, r'\d{0,99}')]), 'ok'),
+        ('formats-plan: a quantifier of 3 digits', formats_table([plan(7, r'\d{100}')]), 'error'),
+        ('formats-plan: a quantifier {3,2}', formats_table([plan(7, r'\d{3,2}')]), 'error'),
+        ('formats-plan: a quantifier without an atom', formats_table([plan(7, r'{2}')]), 'error'),
+        ('formats-plan: two quantifiers (a lazy one)', formats_table([plan(7, r'\d{2}?')]), 'error'),
+        ('formats-plan: an unclosed group', formats_table([plan(7, r'(\d')]), 'error'),
+        ('formats-plan: an unmatched )', formats_table([plan(7, r'\d)')]), 'error'),
+        ('formats-plan: a descending class range', formats_table([plan(7, r'[9-2]')]), 'error'),
+        ('formats-plan: an empty class', formats_table([plan(7, r'[]')]), 'error'),
+        ('formats-plan: a negated class', formats_table([plan(7, r'[^2]')]), 'error'),
+        ('formats-plan: an escape other than \d', formats_table([plan(7, r'\w')]), 'error'),
+        ('formats-plan: a star', formats_table([plan(7, r'\d*')]), 'error'),
+        ('formats-plan: a lookahead', formats_table([plan(7, r'(?=1)\d')]), 'error'),
+        ('formats-plan: a byte above 0x7f', formats_table([plan(7, b'\xc2\xb2')]), 'error'),
+        ('areas 010, 020, 029, 0300 and 0999, the edges', formats_table([US_PLAN], [area(c, 1) for c in (10, 20, 29, 300, 999)]), 'ok'),
+        ('formats-area: area code 11', formats_table([US_PLAN], [area(11, 1)]), 'error'),
+        ('formats-area: area code 299', formats_table([US_PLAN], [area(299, 1)]), 'error'),
+        ('formats-area: area code 1000', formats_table([US_PLAN], [area(1000, 1)]), 'error'),
+        ('formats-area: local lengths 0', formats_table([US_PLAN], [area(10, 0)]), 'error'),
+        ('formats-area: local lengths 4', formats_table([US_PLAN], [area(10, 4)]), 'error'),
+        ('formats-area: areas out of order', formats_table([US_PLAN], [area(20, 2), area(10, 2)]), 'error'),
+        ('formats-area: an area twice', formats_table([US_PLAN], [area(10, 2), area(10, 2)]), 'error'),
+        ('every area code, 711: the most', formats_table([US_PLAN], [area(c, 3) for c in [10] + list(range(20, 30)) + list(range(300, 1000))]), 'ok'),
+        ('formats-count: 712 areas', formats_table([US_PLAN], [area(10, 1)] * 712), 'error'),
+    ]
+
+
 write('region', [
     'Layout: tools/src/format/RegionFormat.h. 4096 records at most; names at most 192 bytes, UTF-8 without C0,',
     'DEL or C1 controls.'], region_cases())
@@ -279,6 +444,11 @@ write('surnames', [
     'Layout: tools/src/format/SurnamesFormat.h. Invisible characters, refused in a surname: the controls, U+00A0,',
     'U+00AD, U+200B..U+200F, U+2028..U+202E, U+2060..U+2064, U+FEFF.'], surnames_cases())
 write('version', ['Layout: tools/src/format/VersionFormat.h.'], version_cases())
+write('services', ['Layout: tools/src/format/ServicesFormat.h. Names refuse what surnames refuse, and a space at either end.'],
+      services_cases())
+write('formats', [
+    'Layout and pattern grammar: tools/src/format/FormatsFormat.h. 999 plans (one per country code), 64 formats each',
+    'and 711 areas (010, 020..029, 0300..0999) at most.'], formats_cases())
 
 
 # ---- readings -----------------------------------------------------------------------------------------
@@ -336,7 +506,7 @@ def readings_cases():
 
 # ---- simplified ---------------------------------------------------------------------------------------
 
-def simplified_table(records, version=1, count=None, magic=b'CDSV'):
+def simplified_table(records, version=1, count=None, magic=b'CDTS'):
     return (magic + u16(version) + u16(len(records) if count is None else count)
             + b''.join(u32(t) + u32(s) for t, s in records))
 
@@ -349,7 +519,7 @@ def simplified_cases():
         ('two characters', simplified_table(SV), 'ok'),
         ('U+3400 and U+3FFFF, the bounds', simplified_table([(0x3400, 0x3FFFE), (0x3FFFF, 0x3401)]), 'ok'),
         ('simplified-short-header: 7 bytes', simplified_table(SV)[:7], 'error'),
-        ('simplified-magic: CDSX', simplified_table(SV, magic=b'CDSX'), 'error'),
+        ('simplified-magic: CDTX', simplified_table(SV, magic=b'CDTX'), 'error'),
         ('simplified-version: layout version 0', simplified_table(SV, version=0), 'error'),
         ('simplified-newer: layout version 2', simplified_table(SV, version=2), 'newer'),
         ('simplified-newer: layout version 2, nothing else of it read', simplified_table([], version=2, count=0) + b'\xff', 'newer'),

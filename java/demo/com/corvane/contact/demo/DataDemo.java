@@ -94,7 +94,8 @@ public final class DataDemo {
 
     /**
      * A number through the kit; a bare one (an 11-digit mobile number, an area
-     * code) also through the native call the kit makes, as the tool prints it.
+     * code) also through the native call the kit makes, as the tool prints it,
+     * and a service number the service table names with its name.
      */
     static void lookupNumber(PrintStream out, String number, Location where) {
         boolean bare = true;
@@ -104,6 +105,8 @@ public final class DataDemo {
                     + quoteAll(Dialmark.seachMobileNumNative(number, key)));
         } else if (where.kind() == Location.Kind.FIXED_LINE && where.areaCode().equals(number)) {
             out.println("seachPhoneNumNative(" + quote(number) + ") = " + quote(Dialmark.seachPhoneNumNative(number)));
+        } else if (where.kind() == Location.Kind.SERVICE && where.number().equals(number) && !where.place().isEmpty()) {
+            out.println("services(" + quote(number) + ") = " + quote(where.place()));  // the bundle's service table
         } else {
             bare = false;
         }

@@ -65,13 +65,16 @@ class BundleKindsTest {
     }
 
     /**
-     * What the Java-read kinds show: region, words, surnames, version,
-     * readings, and whether a traditional form reads as its simplified one
-     * (true also without the surname rules it takes).
+     * What the Java-read kinds show, one part each in their order: region,
+     * words, surnames, version, services, formats, readings, and whether a
+     * traditional form reads as its simplified one (true also without the
+     * surname rules it takes).
      */
     static String answers() {
         return NumberLocator.locate("+852 2345 6789").place() + "|" + PinyinNames.toPinyin("厦门", Style.TONE_MARK, " ")
                 + "|" + PinyinNames.toPinyin("曾小明", Style.TONE_MARK, " ") + "|" + ContactData.dataVersion()
+                + "|" + NumberLocator.locate("11185") + " " + NumberLocator.locate("95588").place()
+                + "|" + NumberLocator.locate("0101234567").e164()  // Beijing's numbers have 8 digits
                 + "|" + PinyinNames.toPinyin("𬭬明", Style.TONE_MARK, " ")
                 + "|" + PinyinNames.toPinyin("單立文", Style.TONE_MARK, " ").equals(PinyinNames.toPinyin("单立文", Style.TONE_MARK, " "));
     }
@@ -81,7 +84,8 @@ class BundleKindsTest {
         DefaultData.register();
         String version = ContactData.dataVersion();
         assertTrue(version.matches("\\d{4}-\\d{2}-\\d{2}; .*libphonenumber .*Unihan .*"), version);
-        assertEquals("中国香港|xià mén|zēng xiǎo míng|" + version + "|huì míng|true", answers());
+        assertEquals("中国香港|xià mén|zēng xiǎo míng|" + version + "|SERVICE 11185 place=中国邮政 中国工商银行||huì míng|true",
+                answers());
     }
 
     /**
@@ -95,7 +99,7 @@ class BundleKindsTest {
         DefaultData.register();
         String[] full = answers().split("\\|", -1);
         ContactData.release();
-        String[] missing = {"", "shà mén", "céng xiǎo míng", "", "𬭬 míng", "false"};
+        String[] missing = {"", "shà mén", "céng xiǎo míng", "", "UNKNOWN 11185 ", "+86101234567", "𬭬 míng", "false"};
         TableKind[] kinds = KindTablesTest.JAVA_KINDS;
         return Stream.of(kinds).flatMap(kind -> {
             int i = Arrays.asList(kinds).indexOf(kind);

@@ -20,8 +20,16 @@ import org.junit.jupiter.api.TestFactory;
  * layout, skipped), and nothing else: a RuntimeException is a fault.
  */
 class KindTablesTest {
-    static final TableKind[] JAVA_KINDS = {TableKind.REGION, TableKind.WORDS, TableKind.SURNAMES, TableKind.VERSION,
-        TableKind.READINGS, TableKind.SIMPLIFIED};
+    /** Every kind the kit reads in Java, in the kinds' order: each must have its case table. */
+    static final TableKind[] JAVA_KINDS = javaKinds();
+
+    private static TableKind[] javaKinds() {
+        List<TableKind> kinds = new ArrayList<>();
+        for (TableKind k : TableKind.values()) {
+            if (k.library() == TableKind.Library.JAVA) kinds.add(k);
+        }
+        return kinds.toArray(new TableKind[0]);
+    }
 
     static byte[] hex(String text) {
         String digits = text.replace(" ", "");

@@ -67,12 +67,8 @@ class LibphonenumberTest extends RegisteredData {
                 if (l.kind() != want) bad.add("kind " + l.kind());
             } else {
                 international++;
-                // Grouping past the country code is optional: the kit shows "+852 23456789".
-                int space = l.formatted().indexOf(' ');
-                if (!l.formatted().replace(" ", "").equals(e164) || space < 2 || space > 4
-                        || l.formatted().indexOf(' ', space + 1) >= 0) {
-                    bad.add("formatted \"" + l.formatted() + "\"");
-                }
+                // The display form itself is held to libphonenumber's by libphonenumber-international.tsv.
+                if (!l.formatted().replaceAll("[ ./-]", "").equals(e164)) bad.add("formatted \"" + l.formatted() + "\"");
                 if (l.kind() != Kind.INTERNATIONAL || l.place().isEmpty()) bad.add(l.toString());
             }
             // The number as written and its E.164 form are one number, under one index key.
@@ -83,6 +79,77 @@ class LibphonenumberTest extends RegisteredData {
         }
         assertTrue(chinese > 3000 && international > 400, chinese + " Chinese and " + international + " other numbers");
         assertEquals(List.of(), wrong);
+    }
+
+    /**
+     * Every region's example numbers as +CC and 00CC, the same with the trunk
+     * prefix in brackets, and local lengths behind every area code: no
+     * difference is kept (the trunk prefix is only stripped as such: a
+     * region's wider parsing rules, carrier codes and the like, are not
+     * taken, and none of these rows needs them).
+     */
+    @Test
+    void everyRegionsDisplayFormTrunkPrefixAndAreaLengthAsLibphonenumberHasThem() {
+        List<String> wrong = new ArrayList<>();
+        int rows = 0;
+        for (String[] row : DefaultData.cases("libphonenumber-international.tsv", 4)) {
+            String kind = row[0];
+            String input = row[1];
+            String e164 = row[2].equals("-") ? "" : row[2];
+            if (kind.equals("typing")) continue;
+            rows++;
+            Location l = NumberLocator.locate(input);
+            List<String> bad = new ArrayList<>();
+            if (!l.e164().equals(e164)) bad.add("e164 \"" + l.e164() + "\"");
+            if (kind.equals("length")) {
+                // The kind stays, so that a caller ID still names the area.
+                if (l.kind() != Kind.FIXED_LINE) bad.add(l.toString());
+                if (e164.isEmpty() && !l.formatted().equals(l.number())) bad.add("formatted \"" + l.formatted() + "\"");
+            } else {
+                if (!l.formatted().equals(row[3])) bad.add("formatted \"" + l.formatted() + "\"");
+                if (!e164.isEmpty() && (!NumberLocator.sameNumber(input, e164)
+                        || !NumberLocator.matchKey(input).equals(NumberLocator.matchKey(e164)))) {
+                    bad.add("not the same number as " + e164);
+                }
+            }
+            if (!bad.isEmpty()) wrong.add(String.join("\t", row) + " => " + bad);
+        }
+        assertTrue(rows > 2000, rows + " rows");
+        assertEquals(List.of(), wrong);
+    }
+
+    /**
+     * Numbers typed with + or 00, every region's and China's: the formatter's
+     * output after each digit, but for one difference kept: after +86 or 0086
+     * a four-digit area code (its trunk 0 not typed) is shown whole at its
+     * last digit ("+86 755"), as the national form shows 0755; the formatter
+     * splits it 2+1 ("+86 75 5") until the next digit.
+     */
+    @Test
+    void typingWithPlusOrZeroZeroDisplaysWhatTheFormatterShows() {
+        Pattern areaCodeWhole = Pattern.compile("(\\+|00)86[3-9]\\d\\d");
+        List<String> unexplained = new ArrayList<>();
+        int prefixes = 0;
+        int areaCodes = 0;
+        for (String[] row : DefaultData.cases("libphonenumber-international.tsv", 4)) {
+            if (!row[0].equals("typing")) continue;
+            String[] outputs = row[3].split("\\|", -1);
+            assertEquals(row[1].length(), outputs.length, row[1]);
+            for (int n = 1; n <= row[1].length(); n++) {
+                String typed = row[1].substring(0, n);
+                String kit = NumberLocator.formatAsYouType(typed);
+                prefixes++;
+                if (kit.equals(outputs[n - 1])) continue;
+                if (areaCodeWhole.matcher(typed).matches()) {
+                    areaCodes++;
+                    continue;
+                }
+                unexplained.add(typed + ": libphonenumber \"" + outputs[n - 1] + "\", kit \"" + kit + "\"");
+            }
+        }
+        assertTrue(prefixes > 3000, prefixes + " prefixes");
+        assertEquals(List.of(), unexplained);
+        assertTrue(areaCodes > 0, "the area code difference no longer occurs");
     }
 
     @Test

@@ -86,9 +86,11 @@ class PackagesTest {
     }
 
     /**
-     * util over phonenuminfo and pinyinlib, all three over internal, internal
-     * over nothing of the kit: no circle. Javadoc links leave no trace in a
-     * class file, and loading the natives by name is a string, not a reference.
+     * util over phonenuminfo and pinyinlib, pinyinlib over phonenuminfo (a
+     * search key reads numbers as NumberLocator does), all three over
+     * internal, internal over nothing of the kit: no circle. Javadoc links
+     * leave no trace in a class file, and loading the natives by name is a
+     * string, not a reference.
      */
     @Test
     void packagesReferToEachOtherWithoutACircle() throws Exception {
@@ -105,7 +107,7 @@ class PackagesTest {
         allowed.put("util", Set.of("util.internal", "util.phonenuminfo", "util.pinyinlib"));
         allowed.put("util.internal", Set.of());
         allowed.put("util.phonenuminfo", Set.of("util.internal"));
-        allowed.put("util.pinyinlib", Set.of("util.internal"));
+        allowed.put("util.pinyinlib", Set.of("util.internal", "util.phonenuminfo"));
         Map<String, Set<String>> beyond = new TreeMap<>();
         for (Map.Entry<String, Set<String>> e : uses.entrySet()) {
             Set<String> extra = new TreeSet<>(e.getValue());
@@ -113,7 +115,7 @@ class PackagesTest {
             if (ok != null) extra.removeAll(ok);
             if (ok == null || !extra.isEmpty()) beyond.put(e.getKey(), extra);
         }
-        assertEquals(Map.of(), beyond, "references beyond util -> {phonenuminfo, pinyinlib} -> internal: " + uses);
+        assertEquals(Map.of(), beyond, "references beyond util -> pinyinlib -> phonenuminfo -> internal: " + uses);
     }
 
     /** The public API and nothing else; the internal package is public only to the kit's own packages. */

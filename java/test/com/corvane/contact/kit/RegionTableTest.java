@@ -88,20 +88,42 @@ class RegionTableTest {
         }
     }
 
-    @Test
-    void aBundleWithoutARegionTableGivesInternationalNumbersNoRegion() throws IOException {
+    /** Registers the default bundle without the tables of the kinds named. */
+    private static void registerWithout(String... kinds) throws IOException {
         String manifest = Manifests.withIdentity(Stream.of(DefaultData.manifestText().split("\n"))
-                .filter(l -> !l.startsWith("region\t")).collect(Collectors.joining("\n")),
+                .filter(l -> Stream.of(kinds).noneMatch(k -> l.startsWith(k + "\t"))).collect(Collectors.joining("\n")),
                 Files.readAllBytes(DefaultData.bundle()));
         try (FileInputStream in = new FileInputStream(DefaultData.bundle().toFile())) {
             ContactData.register(in.getFD(), 0, new StringReader(manifest));
         }
+    }
+
+    @Test
+    void aBundleWithoutRegionAndFormatTablesGivesInternationalNumbersNoRegionAndNoGrouping() throws IOException {
+        registerWithout("region", "formats");
         Location hk = NumberLocator.locate("+852 2345 6789");
         assertEquals("INTERNATIONAL +85223456789 || +85223456789 +85223456789",
                 hk.kind() + " " + hk.number() + " " + hk.regionCode() + "|" + hk.place() + "| " + hk.e164() + " " + hk.formatted());
         assertEquals("+85223456789", NumberLocator.formatAsYouType("+85223456789"));
         assertEquals("+86 138 0013 8000", NumberLocator.formatAsYouType("+8613800138000"));
         assertEquals("CN", NumberLocator.locate("13800138000").regionCode());
+    }
+
+    /** An older tool's bundle: no display forms, no trunk prefix after a country code, no area lengths. */
+    @Test
+    void aBundleWithoutAFormatTableAnswersAsBefore() throws IOException {
+        registerWithout("formats");
+        String[][] cases = {
+            {"+852 2345 6789", "+85223456789 +852 23456789 中国香港"},
+            {"+44 (0)20 7946 0958", "+4402079460958 +44 02079460958 英国"},
+            {"0101234567", "+86101234567 010 123 4567 北京市"},
+        };
+        for (String[] c : cases) {
+            Location l = NumberLocator.locate(c[0]);
+            assertEquals(c[1], l.e164() + " " + l.formatted() + " " + l.place(), c[0]);
+        }
+        // Behind 0755 typing groups 3-4 until the eighth local digit, not knowing its numbers have eight.
+        assertEquals("0755 123 4567", NumberLocator.formatAsYouType("07551234567"));
     }
 
     @Test
@@ -121,6 +143,6 @@ class RegionTableTest {
             assertTrue(e.getMessage().contains("the region table") && e.getMessage().contains("no CDRG magic"), e.getMessage());
         }
         Location hk = NumberLocator.locate("+852 2345 6789");
-        assertEquals("HK 中国香港 +852 23456789", hk.regionCode() + " " + hk.place() + " " + hk.formatted());
+        assertEquals("HK 中国香港 +852 2345 6789", hk.regionCode() + " " + hk.place() + " " + hk.formatted());
     }
 }

@@ -66,6 +66,15 @@ public final class Registration {
     }
 
     /**
+     * The format table.
+     *
+     * @return the table, or null when the bundle has none (an older tool's) or one of a newer layout
+     */
+    public NumberFormats formats() {
+        return (NumberFormats) parsed.get(TableKind.FORMATS);
+    }
+
+    /**
      * The readings of the characters above U+FFFF.
      *
      * @return the table, or null when the bundle has none (an older tool's) or one of a newer layout
@@ -91,5 +100,14 @@ public final class Registration {
     public String version() {
         Object v = parsed.get(TableKind.VERSION);
         return v == null ? "" : (String) v;
+    }
+
+    /**
+     * The service-number table.
+     *
+     * @return the table, or null when the bundle has none (an older tool's) or one of a newer layout
+     */
+    public Services services() {
+        return (Services) parsed.get(TableKind.SERVICES);
     }
 }

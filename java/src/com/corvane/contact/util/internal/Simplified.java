@@ -15,7 +15,7 @@ import java.util.Arrays;
  * encoder of the same layout, integers little-endian:
  *
  * <pre>
- * header   0  4  magic "CDSV"
+ * header   0  4  magic "CDTS"
  *          4  2  layout version, 1 (a higher one is a newer layout, skipped)
  *          6  2  record count N, 1..65535
  * record   0  4  the traditional form, U+3400..U+3FFFF but no surrogate
@@ -85,7 +85,7 @@ public final class Simplified {
      * @throws IOException naming the first breach and its offset
      */
     public static Object parse(byte[] b) throws IOException {
-        if (TableHeader.newer(b, "simplified table", "CDSV", VERSION, HEADER)) return TableKind.NEWER_LAYOUT;
+        if (TableHeader.newer(b, "simplified table", "CDTS", VERSION, HEADER)) return TableKind.NEWER_LAYOUT;
         int count = u16(b, 6);
         if (count < 1) throw new IOException("simplified table: no record");
         if (b.length != HEADER + (long) count * RECORD) {

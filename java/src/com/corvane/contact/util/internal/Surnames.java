@@ -105,7 +105,7 @@ public final class Surnames {
         int previousLength = 0;
         for (int i = 0; i < count; i++) {
             String where = "surname table: record " + i + " at offset " + at + ": ";
-            int s = field(b, at, where, "surname", MAX_SURNAME_BYTES);
+            int s = TableHeader.field(b, at, where, "surname", MAX_SURNAME_BYTES);
             if (s == 0) throw new IOException(where + "an empty surname");
             String surname = Utf8.decode(b, at + 1, s);
             int chars = surname == null ? 0 : surname.codePointCount(0, surname.length());
@@ -127,7 +127,7 @@ public final class Surnames {
             String[][] alternatives = new String[count8][chars];
             for (int a = 0; a < count8; a++) {
                 for (int k = 0; k < chars; k++) {
-                    int len = field(b, at, where, "syllable", MAX_SYLLABLE_BYTES);
+                    int len = TableHeader.field(b, at, where, "syllable", MAX_SYLLABLE_BYTES);
                     String syllable = Utf8.decode(b, at + 1, len);
                     if (len == 0 || syllable == null || Utf8.hasBelow21(syllable)) {
                         throw new IOException(where + "reading " + a + ": a syllable that is empty or no text");
@@ -136,7 +136,7 @@ public final class Surnames {
                     at += 1 + len;
                 }
             }
-            int r = field(b, at, where, "reference", MAX_REFERENCE_BYTES);
+            int r = TableHeader.field(b, at, where, "reference", MAX_REFERENCE_BYTES);
             String reference = Utf8.decode(b, at + 1, r);
             if (reference == null || Utf8.hasControl(reference)) {
                 throw new IOException(where + "the reference is not UTF-8 text without control characters");
@@ -147,15 +147,6 @@ public final class Surnames {
         }
         if (at != n) throw new IOException("surname table: " + (n - at) + " bytes after the last record");
         return new Surnames(readings, longest);
-    }
-
-    /** The length byte at {@code at} of a field that must fit in the table and in {@code max}. */
-    private static int field(byte[] b, int at, String where, String what, int max) throws IOException {
-        if (at >= b.length) throw new IOException(where + "runs past the end");
-        int len = u8(b, at);
-        if (len > max) throw new IOException(where + "a " + what + " longer than " + max + " bytes");
-        if (b.length - at - 1 < len) throw new IOException(where + "runs past the end");
-        return len;
     }
 
     private static boolean visible(String s) {

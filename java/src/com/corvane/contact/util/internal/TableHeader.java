@@ -5,9 +5,10 @@ import static com.corvane.contact.util.internal.LittleEndian.u16;
 import java.io.IOException;
 
 /**
- * The header that the region, surname and version tables share: a 4-byte
- * magic, then the layout version as a u16. A version above the reader's is
- * a newer tool's layout, which the reader skips; 0 is no version.
+ * The header that the region, surname, version and service tables share: a
+ * 4-byte magic, then the layout version as a u16. A version above the
+ * reader's is a newer tool's layout, which the reader skips; 0 is no
+ * version. Also their u8-length fields, read within bounds.
  */
 final class TableHeader {
     private TableHeader() {}
@@ -36,5 +37,19 @@ final class TableHeader {
             if (d != 0) return d;
         }
         return aLen - bLen;
+    }
+
+    /**
+     * The length byte at {@code at} of a u8-length field, which must fit in
+     * the table and in {@code max}.
+     *
+     * @throws IOException naming {@code where} and {@code what} otherwise
+     */
+    static int field(byte[] b, int at, String where, String what, int max) throws IOException {
+        if (at >= b.length) throw new IOException(where + "runs past the end");
+        int len = LittleEndian.u8(b, at);
+        if (len > max) throw new IOException(where + "a " + what + " longer than " + max + " bytes");
+        if (b.length - at - 1 < len) throw new IOException(where + "runs past the end");
+        return len;
     }
 }

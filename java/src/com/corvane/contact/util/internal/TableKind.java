@@ -29,6 +29,10 @@ public enum TableKind {
     SURNAMES("surnames", false, Surnames.MAX_BYTES, Surnames::parse),
     /** The data's version text: {@link DataVersion}. */
     VERSION("version", false, DataVersion.MAX_BYTES, DataVersion::parse),
+    /** Service numbers with their names (95588 中国工商银行): {@link Services}. */
+    SERVICES("services", false, Services.MAX_BYTES, Services::parse),
+    /** International formats, trunk prefixes, Chinese area codes' local lengths: {@link NumberFormats}. */
+    FORMATS("formats", false, NumberFormats.MAX_BYTES, NumberFormats::parse),
     /** Readings of the characters above U+FFFF (𬭬 huì): {@link Readings}. */
     READINGS("readings", false, Readings.MAX_BYTES, Readings::parse),
     /** Traditional forms with their simplified ones (單 单): {@link Simplified}. */

@@ -2,23 +2,20 @@ package com.corvane.contact.util.phonenuminfo;
 
 import static com.corvane.contact.util.phonenuminfo.NumberFormat.appendGrouped;
 
+import com.corvane.contact.util.internal.NumberFormats;
 import com.corvane.contact.util.internal.Regions;
 
 /** The display form of a number being typed, keystroke by keystroke. */
 final class AsYouType {
-    /**
-     * Four-digit area codes whose local numbers have eight digits (the others
-     * have seven), as libphonenumber 8.13.51's metadata for CN gives them: the
-     * display of a number being typed behind them groups 4-4 from the start.
-     */
-    private static final String EIGHT_DIGIT_AREAS =
-            "0311 0371 0377 0379 0411 0431 0432 0451 0510 0511 0512 0513 0514 0515 0516 0517 0518 0519 0523 0527 "
-                    + "0531 0532 0551 0571 0573 0574 0575 0576 0577 0579 0591 0595 0731 0755 0757 0760 0769 0791 0871 0898";
-
     private AsYouType() {}
 
-    /** The typed text's digits regrouped; "" for null. */
-    static String format(String typed, Regions regions) {
+    /**
+     * The typed text's digits regrouped; "" for null. Behind a four-digit area
+     * code whose local numbers have eight digits alone (the format table's
+     * area lengths; without the table, none is known) the local number groups
+     * 4-4 from the start.
+     */
+    static String format(String typed, Regions regions, NumberFormats formats) {
         if (typed == null) return "";
         StringBuilder d = new StringBuilder();
         boolean plus = false;
@@ -32,29 +29,48 @@ final class AsYouType {
             }
         }
         StringBuilder out = new StringBuilder(d.length() + 6);
-        if (plus) {
-            out.append('+');
-            boolean china = d.length() >= 2 && d.charAt(0) == '8' && d.charAt(1) == '6';
-            Regions.Region r = !china && regions != null && d.length() > 0 && d.charAt(0) != '0' ? regions.find(d) : null;
-            if (r == null && !china) return out.append(d).toString();
-            int cc = china ? 2 : r.countryCode.length();
-            out.append(d, 0, cc);
-            if (d.length() == cc) return out.toString();
-            out.append(' ');
-            CharSequence rest = d.subSequence(cc, d.length());
-            if (china) {
-                typingNational(out, rest, true);
-            } else {
-                out.append(rest);
-            }
-            return out.toString();
+        if (plus) return typingInternational(out.append('+'), d.toString(), true, regions, formats);
+        if (d.length() > 2 && d.charAt(0) == '0' && d.charAt(1) == '0' && formats != null) {
+            return typingInternational(out.append("00"), d.substring(2), false, regions, formats);
         }
-        typingNational(out, d, false);
+        typingNational(out, d, false, formats);
+        return out.toString();
+    }
+
+    /**
+     * A number typed with "+" or "00" ({@code plus} false; already in
+     * {@code out}): the country code, once whole, and a space, then a Chinese
+     * number as {@link #typingNational} groups it and another country's by
+     * the format table, as libphonenumber's formatter for region CN shows them
+     * ("+44 20 7946 0018", "00 1 650-253-0000"). Without a format table,
+     * another country's national number stays as typed.
+     */
+    private static String typingInternational(StringBuilder out, String d, boolean plus, Regions regions,
+            NumberFormats formats) {
+        boolean china = d.startsWith("86");
+        NumberFormats.Plan plan = !china && formats != null ? formats.plan(d) : null;
+        Regions.Region r = !china && plan == null && regions != null && !d.isEmpty() && d.charAt(0) != '0' ? regions.find(d) : null;
+        if (!plus) out.append(' ');
+        if (!china && plan == null && r == null) return out.append(d).toString();
+        int cc = china ? 2 : plan != null ? plan.countryCode.length() : r.countryCode.length();
+        out.append(d, 0, cc);
+        // The formatter shows "+1" and "+7" without the space it writes after every other code.
+        if (d.length() == cc) return plus && cc == 1 ? out.toString() : out.append(' ').toString();
+        String national = d.substring(cc);
+        if (china) {
+            typingNational(out.append(' '), national, true, formats);
+        } else if (plan == null) {
+            out.append(' ').append(national);
+        } else {
+            String grouped = NumberFormats.typing(plan, national);
+            if (grouped == null) return (plus ? "+" : "00") + d;
+            out.append(' ').append(grouped);
+        }
         return out.toString();
     }
 
     /** Appends a national number being typed, grouped; {@code afterCountryCode}: without trunk 0. */
-    private static void typingNational(StringBuilder out, CharSequence d, boolean afterCountryCode) {
+    private static void typingNational(StringBuilder out, CharSequence d, boolean afterCountryCode, NumberFormats formats) {
         int n = d.length();
         if (n == 0) return;
         char first = d.charAt(0);
@@ -87,8 +103,8 @@ final class AsYouType {
                     out.append(local);
                     return;
                 }
-                boolean eight = area == 3 || local.length() == 8
-                        || EIGHT_DIGIT_AREAS.contains(withTrunk.subSequence(0, area));
+                boolean eight = area == 3 || local.length() == 8 || formats != null
+                        && formats.areaLengths(withTrunk.subSequence(0, area).toString()) == NumberFormats.EIGHT;
                 appendGrouped(out, local, eight ? 4 : 3, 4);
             }
         } else if (!afterCountryCode && first >= '2' && n <= 8 && n >= 4 && !(n <= 6 && isServiceStart(d))) {

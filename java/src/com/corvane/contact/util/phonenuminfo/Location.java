@@ -13,7 +13,7 @@ public final class Location {
         MOBILE,
         /** A fixed-line number with its area code (075512345678), a bare area code (0755), or a local number without one. */
         FIXED_LINE,
-        /** An emergency number, a carrier's or company's short code, a 400/800 number. */
+        /** An emergency number, a carrier's or company's short code, a 400/800 number, any number of the data's service table. */
         SERVICE,
         /** A number under another country code (+85223456789). */
         INTERNATIONAL,
@@ -30,6 +30,10 @@ public final class Location {
     private final String extension;
     /** Digits of the country code of an INTERNATIONAL number (0 when the code is unknown). */
     private final int countryCodeLength;
+    /** An international number's display form from the format table; null: grouped by the kit's own rules. */
+    private final String display;
+    /** A fixed-line number whose local part has a length its area does not use. */
+    private final boolean impossibleLength;
 
     Location(Kind kind, String number, String areaCode, String operator, String place) {
         this(kind, number, areaCode, operator, place, kind == Kind.UNKNOWN || kind == Kind.INTERNATIONAL ? "" : "CN", "", 0);
@@ -37,6 +41,11 @@ public final class Location {
 
     Location(Kind kind, String number, String areaCode, String operator, String place, String regionCode,
             String extension, int countryCodeLength) {
+        this(kind, number, areaCode, operator, place, regionCode, extension, countryCodeLength, null, false);
+    }
+
+    private Location(Kind kind, String number, String areaCode, String operator, String place, String regionCode,
+            String extension, int countryCodeLength, String display, boolean impossibleLength) {
         this.kind = kind;
         this.number = nonNull(number);
         this.areaCode = nonNull(areaCode);
@@ -45,17 +54,33 @@ public final class Location {
         this.regionCode = nonNull(regionCode);
         this.extension = nonNull(extension);
         this.countryCodeLength = countryCodeLength;
+        this.display = display;
+        this.impossibleLength = impossibleLength;
     }
 
     /** The same number with the operator and place the data gives it. */
     Location withPlace(String newOperator, String newPlace) {
-        return new Location(kind, number, areaCode, newOperator, newPlace, regionCode, extension, countryCodeLength);
+        return new Location(kind, number, areaCode, newOperator, newPlace, regionCode, extension, countryCodeLength,
+                display, impossibleLength);
     }
 
     /** The same number with the extension it was written with. */
     Location withExtension(String ext) {
         if (ext.isEmpty() || kind == Kind.UNKNOWN) return this;
-        return new Location(kind, number, areaCode, operator, place, regionCode, ext, countryCodeLength);
+        return new Location(kind, number, areaCode, operator, place, regionCode, ext, countryCodeLength, display,
+                impossibleLength);
+    }
+
+    /** The same international number with the display form the format table gives it. */
+    Location withDisplay(String newDisplay) {
+        return new Location(kind, number, areaCode, operator, place, regionCode, extension, countryCodeLength,
+                newDisplay, impossibleLength);
+    }
+
+    /** The same fixed-line number, known to have a local length its area does not use. */
+    Location withImpossibleLength() {
+        return new Location(kind, number, areaCode, operator, place, regionCode, extension, countryCodeLength, display,
+                true);
     }
 
     private static String nonNull(String s) {
@@ -102,9 +127,10 @@ public final class Location {
     }
 
     /**
-     * The city of a mobile number or the area of a fixed-line one; for
-     * {@link Kind#INTERNATIONAL} the region's name as a caller-ID line shows
-     * it (中国香港, 美国).
+     * The city of a mobile number or the area of a fixed-line one; the name
+     * of a service number the data's service table holds (95588 中国工商银行,
+     * 110 报警); for {@link Kind#INTERNATIONAL} the region's name as a
+     * caller-ID line shows it (中国香港, 美国).
      *
      * @return the place, "" when unknown
      */
@@ -115,8 +141,9 @@ public final class Location {
     /**
      * The number as E.164 stores it: "+8613800138000", "+861065529988",
      * "+85223456789". "" where the number has none: a short service or SMS
-     * sender number, a bare area code, a local number without area code,
-     * {@link Kind#UNKNOWN}.
+     * sender number, a bare area code, a local number without area code, a
+     * fixed-line number whose local part has a length its area does not use
+     * (Beijing's have 8 digits: 0101234567 has none), {@link Kind#UNKNOWN}.
      *
      * @return the E.164 form, or ""
      */
@@ -125,7 +152,8 @@ public final class Location {
             case MOBILE:
                 return "+86" + number;
             case FIXED_LINE:
-                return areaCode.isEmpty() || areaCode.length() == number.length() ? "" : "+86" + number.substring(1);
+                return areaCode.isEmpty() || areaCode.length() == number.length() || impossibleLength
+                        ? "" : "+86" + number.substring(1);
             case SERVICE:
                 return NumberForms.isTollFree(number) ? "+86" + number : "";
             case INTERNATIONAL:
@@ -138,9 +166,13 @@ public final class Location {
     /**
      * The display form. Chinese numbers in the national form people read
      * ("138 0013 8000", "010 6552 9988", "0951 612 3456", "400 812 3123"),
-     * short service numbers as they are ("95588"); an international number as
-     * "+", its country code, a space and the national number ("+852 23456789");
-     * {@link Kind#UNKNOWN}: {@link #number()} as it is.
+     * short service numbers as they are ("95588"); a fixed-line number of a
+     * local length its area does not use as it is. An international number
+     * as libphonenumber's international format writes it ("+1 650-253-0000",
+     * "+44 20 7946 0018"), by the bundle's format table; where no format of
+     * its country code takes it, or the bundle has no format table (an older
+     * tool's), "+", the country code, a space and the national number
+     * ("+852 23456789"). {@link Kind#UNKNOWN}: {@link #number()} as it is.
      *
      * @return the display form
      */
@@ -149,11 +181,12 @@ public final class Location {
             case MOBILE:
                 return NumberFormat.group(number, 3, 4);
             case FIXED_LINE:
-                if (areaCode.length() == number.length()) return number;
+                if (areaCode.length() == number.length() || impossibleLength) return number;
                 return NumberFormat.groupFixedLine(number, areaCode.length());
             case SERVICE:
                 return NumberForms.isTollFree(number) ? NumberFormat.group(number, 3, 3) : number;
             case INTERNATIONAL:
+                if (display != null) return display;
                 if (countryCodeLength == 0 || countryCodeLength + 1 >= number.length()) return number;
                 return number.substring(0, countryCodeLength + 1) + ' ' + number.substring(countryCodeLength + 1);
             default:

@@ -1,7 +1,9 @@
 package com.corvane.contact.util.phonenuminfo;
 
 import com.corvane.contact.util.internal.Invisible;
+import com.corvane.contact.util.internal.NumberFormats;
 import com.corvane.contact.util.internal.Regions;
+import com.corvane.contact.util.internal.Services;
 import com.corvane.contact.util.phonenuminfo.Location.Kind;
 
 /**
@@ -21,8 +23,13 @@ final class NumberForms {
 
     private NumberForms() {}
 
-    /** The text's number, without what the data says of it; region from {@code regions} (null: none). */
-    static Location read(String text, Regions regions) {
+    /**
+     * The text's number, without what the data says of it; region from
+     * {@code regions}, every number of {@code services} a service number, and
+     * the format table's international formats, trunk prefixes and area
+     * lengths from {@code formats} (each null: none).
+     */
+    static Location read(String text, Regions regions, Services services, NumberFormats formats) {
         if (text == null) return NOT_A_NUMBER;
         int begin = 0;
         int end = text.length();
@@ -62,12 +69,13 @@ final class NumberForms {
         String d = new String(digits, 0, n);
         Location found;
         if (plus) {
-            found = international(d, regions);
+            found = international(d, regions, services, formats);
         } else if (d.startsWith("00")) {
-            found = international(d.substring(2), regions);
+            found = international(d.substring(2), regions, services, formats);
         } else {
-            found = national(d);
+            found = national(d, services);
         }
+        if (formats != null) found = checkLength(found, formats);
         return found.withExtension(ext);
     }
 
@@ -146,27 +154,58 @@ final class NumberForms {
 
     // ---- the numbering plan
 
-    private static Location international(String d, Regions regions) {
+    private static Location international(String d, Regions regions, Services services, NumberFormats formats) {
         if (d.isEmpty() || d.charAt(0) == '0') return unknown("+" + d);
-        if (d.startsWith("86")) return china(d.substring(2));
+        if (d.startsWith("86")) return china(d.substring(2), services);
         if (d.length() > 15) return unknown("+" + d);
         Regions.Region r = regions != null ? regions.find(d) : null;
-        if (r == null) return new Location(Kind.INTERNATIONAL, "+" + d, "", "", "", "", "", 0);
-        return new Location(Kind.INTERNATIONAL, "+" + d, "", "", r.name, r.code, "", r.countryCode.length());
+        NumberFormats.Plan plan = formats != null ? formats.plan(d) : null;
+        int cc = r != null ? r.countryCode.length() : plan != null ? plan.countryCode.length() : 0;
+        // A country code alone is no number yet.
+        if (cc > 0 && d.length() == cc) return unknown("+" + d);
+        String display = null;
+        if (plan != null && plan.countryCode.length() == cc) {
+            // "+44 (0)20 7946 0018": the trunk 0 written after the country code is no digit of the number.
+            String national = plan.withoutTrunk(d.substring(cc));
+            if (national.isEmpty()) return unknown("+" + d);
+            d = plan.countryCode + national;
+            String grouped = plan.group(national);
+            display = "+" + plan.countryCode + ' ' + (grouped != null ? grouped : national);
+        }
+        Location l = r == null ? new Location(Kind.INTERNATIONAL, "+" + d, "", "", "", "", "", cc)
+                : new Location(Kind.INTERNATIONAL, "+" + d, "", "", r.name, r.code, "", cc);
+        return display != null ? l.withDisplay(display) : l;
+    }
+
+    /**
+     * A fixed-line number whose local part has a length its area does not use
+     * (where the table knows the area) keeps kind and place but is no number
+     * to dial: no E.164, no grouping.
+     */
+    private static Location checkLength(Location l, NumberFormats formats) {
+        if (l.kind() != Kind.FIXED_LINE || l.areaCode().isEmpty()) return l;
+        int local = l.number().length() - l.areaCode().length();
+        if (local == 0) return l;
+        int lengths = formats.areaLengths(l.areaCode());
+        int needed = local == 7 ? NumberFormats.SEVEN : NumberFormats.EIGHT;
+        return lengths == 0 || (lengths & needed) != 0 ? l : l.withImpossibleLength();
     }
 
     /** The national number after country code 86: no trunk 0, but people write "+86 (0)10 ...". */
-    private static Location china(String rest) {
+    private static Location china(String rest, Services services) {
         String r = rest.startsWith("0") ? rest.substring(1) : rest;
         if (MobileRanges.isMobile(r)) return mobile(r);
         if (isTollFree(r)) return service(r);
         // +86 10 6552 9988 is Beijing: an SMS sender's 106 only where no fixed-line number fits.
         Location fixed = r.isEmpty() ? null : fixedLine("0" + r);
         if (fixed != null) return fixed;
-        return isSmsSender(r) ? service(r) : unknown("+86" + rest);
+        if (isSmsSender(r)) return service(r);
+        // +86 before a short code dials the short code, as libphonenumber reads +86 95588; after a
+        // trunk 0 it reads no short code (+86 (0)95588 is only a short match of 95588 to it).
+        return !rest.startsWith("0") && isService(rest, services) ? service(rest) : unknown("+86" + rest);
     }
 
-    private static Location national(String d) {
+    private static Location national(String d, Services services) {
         if (d.isEmpty()) return unknown(d);
         for (String ip : IP_PREFIXES) {
             if (d.length() > ip.length() && d.startsWith(ip)) {
@@ -185,7 +224,7 @@ final class NumberForms {
         }
         Location full = fullNational(d);
         if (full != null) return full;
-        if (isService(d)) return service(d);
+        if (isService(d, services)) return service(d);
         if (d.charAt(0) == '0') {
             Location area = fixedLine(d);
             if (area != null) return area;
@@ -212,7 +251,9 @@ final class NumberForms {
         return d.length() >= 10 && d.length() <= MAX_SMS_SENDER && d.startsWith("106");
     }
 
-    private static boolean isService(String d) {
+    /** A service number by its pattern, or one the service table holds (11185, 116114). */
+    private static boolean isService(String d, Services services) {
+        if (services != null && services.name(d) != null) return true;
         switch (d.length()) {
             case 3:
                 return d.equals("999") || d.startsWith("11") || d.startsWith("12");

@@ -1,7 +1,9 @@
 package com.corvane.contact.util.phonenuminfo;
 
 import com.corvane.contact.util.internal.Hold;
+import com.corvane.contact.util.internal.Registration;
 import com.corvane.contact.util.internal.Registry;
+import com.corvane.contact.util.internal.Services;
 import com.corvane.contact.util.phonenuminfo.Location.Kind;
 
 
@@ -28,7 +30,10 @@ import com.corvane.contact.util.phonenuminfo.Location.Kind;
  *       national number without its trunk 0 (a "(0)" written after it is
  *       dropped). Any other country code gives {@code INTERNATIONAL}, which
  *       the natives are not asked about: its region and name come from the
- *       bundle's region table.
+ *       bundle's region table. A trunk prefix written after it ("+44 (0)20
+ *       7946 0018") is dropped as libphonenumber drops it, by the bundle's
+ *       format table (Italy's leading 0 is a digit of the number); a country
+ *       code alone ("+1") is {@code UNKNOWN}.
  *   <li>"86" before a full mobile number or a full fixed-line number (area code
  *       without trunk 0, then the local number), a trunk "0" before a mobile
  *       number, and an IP-dial prefix (17951, 12593, 17911, 10193, 17909, 17901)
@@ -45,7 +50,11 @@ import com.corvane.contact.util.phonenuminfo.Location.Kind;
  *   <li>Service numbers: 11x and 12x (110, 119, 120, 122), 999; five digits
  *       100xx and 12xxx; 95xxx and 96xxx of five or six digits; the IP-dial
  *       prefixes alone; ten-digit 400 and 800 numbers; SMS senders, 106 and
- *       7 to 17 more digits (10 to 20 in all).
+ *       7 to 17 more digits (10 to 20 in all); every number of the
+ *       bundle's service table (11185, 116114, 118114), whose name is then
+ *       the number's {@link Location#place()}. After "+86" or "0086" a service
+ *       number is the same number ("+86 95588" is 95588), as libphonenumber
+ *       reads it, where no fixed-line number fits.
  *   <li>Everything else is {@code UNKNOWN}: an incomplete mobile number
  *       (1380013), an area code that cannot be one (011, 075), too many digits.
  * </ul>
@@ -60,7 +69,14 @@ import com.corvane.contact.util.phonenuminfo.Location.Kind;
  * Safe on any thread; each call answers wholly from one registration of
  * {@link com.corvane.contact.util.ContactData}, and throws {@code IllegalStateException} when nothing
  * is registered. A bundle without a region table gives international numbers
- * no region, no name and no space after the country code.
+ * no region, no name and no space after the country code; one without a
+ * service table (an older tool's) gives service numbers no name, and the
+ * numbers only that table makes service numbers are {@code UNKNOWN}; one
+ * without a format table (an older tool's) shows international numbers as
+ * "+", the country code, a space and the national number, keeps a trunk
+ * prefix after the country code as a digit, and takes any local length of 7
+ * or 8 digits behind an area code (with it, a length the area does not use
+ * gives no E.164 form: Beijing's numbers have 8 digits).
  */
 public final class NumberLocator {
     private NumberLocator() {}
@@ -76,7 +92,8 @@ public final class NumberLocator {
      */
     public static Location locate(String number) {
         try (Hold data = Registry.hold(false)) {
-            return withPlace(NumberForms.read(number, data.data().regions()));
+            Registration d = data.data();
+            return withPlace(NumberForms.read(number, d.regions(), d.services(), d.formats()), d.services());
         }
     }
 
@@ -93,7 +110,9 @@ public final class NumberLocator {
      */
     public static boolean sameNumber(String a, String b) {
         try (Hold data = Registry.hold(false)) {
-            return NumberMatch.same(NumberForms.read(a, data.data().regions()), NumberForms.read(b, data.data().regions()));
+            Registration d = data.data();
+            return NumberMatch.same(NumberForms.read(a, d.regions(), d.services(), d.formats()),
+                    NumberForms.read(b, d.regions(), d.services(), d.formats()));
         }
     }
 
@@ -114,7 +133,8 @@ public final class NumberLocator {
      */
     public static String matchKey(String number) {
         try (Hold data = Registry.hold(false)) {
-            return NumberMatch.key(NumberForms.read(number, data.data().regions()));
+            Registration d = data.data();
+            return NumberMatch.key(NumberForms.read(number, d.regions(), d.services(), d.formats()));
         }
     }
 
@@ -124,7 +144,13 @@ public final class NumberLocator {
      * number ("1380013" gives "138 0013", "0106552" gives "010 6552").
      * Where the grouping is still open (a local number of seven digits may
      * get an eighth) it follows libphonenumber's as-you-type formatter for
-     * region CN; digits of no known form stay as typed.
+     * region CN; digits of no known form stay as typed. A number typed with
+     * "+" or "00" shows its country code and a space once the code is whole,
+     * then the national number as that formatter groups it, by the bundle's
+     * format table ("+44 20 7946 0018", "00 1 650-253-0000", "00 86 138 0013
+     * 8000"; digits no format of the code takes, a trunk 0 after it say, all
+     * as typed: "+4402079"). Chinese numbers keep the national form's
+     * grouping (a four-digit area code shown whole: "+86 755").
      *
      * @param typed what was typed so far
      * @return its display form; "" for null
@@ -132,17 +158,21 @@ public final class NumberLocator {
      */
     public static String formatAsYouType(String typed) {
         try (Hold data = Registry.hold(false)) {
-            return AsYouType.format(typed, data.data().regions());
+            return AsYouType.format(typed, data.data().regions(), data.data().formats());
         }
     }
 
 
     /**
      * The number with what the data says of it: a mobile number's operator
-     * and city, a fixed-line number's area. Reading a text asks the natives
-     * nothing, so that matching numbers never does.
+     * and city, a fixed-line number's area, a service number's name. Reading
+     * a text asks the natives nothing, so that matching numbers never does.
      */
-    private static Location withPlace(Location l) {
+    private static Location withPlace(Location l, Services services) {
+        if (l.kind() == Kind.SERVICE) {
+            String name = services != null ? services.name(l.number()) : null;
+            return name != null ? l.withPlace("", name) : l;
+        }
         if (l.kind() == Kind.MOBILE) {
             String d = l.number();
             int key = (d.charAt(0) - '0') * 100 + (d.charAt(1) - '0') * 10 + (d.charAt(2) - '0');

@@ -423,4 +423,38 @@ public final class PinyinNames {
     private static SearchKey searchKey(String name, Hold data) {
         return new SearchKey(name == null ? "" : name, data.data());
     }
+
+    /**
+     * The name and the contact's numbers prepared for {@link SearchKey#match}
+     * and {@link SearchKey#score}. The name matches as {@link #searchKey(String)}'s
+     * does, T9 included; {@link SearchKey#score} also matches a query of
+     * digits against the digits of each number, at any position: the digits
+     * as written (separators and full-width digits read as
+     * {@link com.corvane.contact.util.phonenuminfo.NumberLocator} reads them,
+     * an extension left out) and the number NumberLocator reads, without
+     * country code 86 ({@code +86}, {@code 0086}), the trunk 0 of a mobile
+     * number or an IP-dial prefix. So 0013, 13800138000 and 138 find
+     * {@code +86 138 0013 8000}, and 65529988 and 010 find {@code 010-6552-9988}.
+     * A query is matched as it is typed: {@code +86 138 0013 8000} typed
+     * finds the number written so, not one written 138 0013 8000.
+     * {@link SearchKey#match} highlights the name only. Null numbers, and
+     * texts NumberLocator does not read as a number at all (no digit, other
+     * words in it), count as none. Each number is read as
+     * {@link com.corvane.contact.util.phonenuminfo.NumberLocator#locate}
+     * reads it, which asks the natives where it belongs: build keys once per
+     * contact, not per query.
+     *
+     * @param name a contact's name
+     * @param numbers the contact's numbers as stored (none, or null, for none)
+     * @return its search key
+     * @throws IllegalStateException when no data is registered (see
+     *     {@link com.corvane.contact.util.ContactData})
+     */
+    public static SearchKey searchKey(String name, String... numbers) {
+        // Read first: each number reading takes a hold of its own, which may not nest in this one.
+        SearchKey.Numbers digits = SearchKey.Numbers.read(numbers == null ? new String[0] : numbers);
+        try (Hold data = Registry.hold(false)) {
+            return new SearchKey(name == null ? "" : name, data.data(), digits);
+        }
+    }
 }

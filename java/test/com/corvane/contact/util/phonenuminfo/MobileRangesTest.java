@@ -33,7 +33,7 @@ class MobileRangesTest {
                 boolean mobile = f[1].equals("mobile");
                 // As NumberLocator reads the number, with or without its trunk 0 and +86.
                 for (String form : new String[] {d, "0" + d, "+86 " + d}) {
-                    boolean read = NumberForms.read(form, null).kind() == Location.Kind.MOBILE;
+                    boolean read = NumberForms.read(form, null, null, null).kind() == Location.Kind.MOBILE;
                     if (read != mobile) wrong.add(form + " read as " + (read ? "mobile" : "no mobile") + ", table: " + f[1]);
                 }
                 if (MobileRanges.isMobile(d) != mobile) wrong.add(d + ": isMobile " + !mobile);
