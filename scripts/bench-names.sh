@@ -15,7 +15,7 @@ cd "$root"
 icu=/usr/share/java/icu4j.jar
 [ -f "$icu" ] || { echo "bench-names: $icu missing (bash scripts/setup.sh bench)" >&2; exit 1; }
 build=build
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset default -B "$build" >/dev/null
 cmake --build "$build" --target contactdata contactnative_kit_jar Glyphtone Dialmark >/dev/null
 work=$(mktemp -d "${TMPDIR:-/tmp}/bench-names.XXXXXX")
 trap 'rm -rf "$work"' EXIT

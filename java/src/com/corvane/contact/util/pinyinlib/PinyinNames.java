@@ -196,11 +196,39 @@ public final class PinyinNames {
 
     private static String indexLetter(String name, Hold data) {
         if (name == null) return "#";
-        // Trimmed as sortKey trims, so that the two file a name alike.
-        Text text = new Text(name.trim(), Integer.MAX_VALUE, data.data());
-        int k = text.skipSpace(0);
-        char group = k == text.length() ? OTHER_GROUP : group(text, k, firstSyllable(text, k, data.data()));
+        // The key starts with the name's group: one reading serves both calls, which a list makes of every name.
+        char group = keyOf(name, data).charAt(0);
         return group == OTHER_GROUP ? "#" : String.valueOf(group);
+    }
+
+    /** The last name a thread keyed, with its registration's generation and its key. */
+    private static final class LastKey {
+        long generation;
+        String name;
+        String key;
+    }
+
+    private static final ThreadLocal<LastKey> LAST_KEY = new ThreadLocal<LastKey>() {
+        @Override
+        protected LastKey initialValue() {
+            return new LastKey();
+        }
+    };
+
+    /**
+     * The sort key of {@code name}, kept for the thread's next call: an app
+     * building a list asks for a name's index letter and its sort key one
+     * after the other, and the second then costs no second reading.
+     */
+    private static String keyOf(String name, Hold data) {
+        LastKey last = LAST_KEY.get();
+        long generation = data.data().generation();
+        if (last.generation == generation && name.equals(last.name)) return last.key;
+        String key = sortKey(name, data);
+        last.generation = generation;
+        last.name = name;
+        last.key = key;
+        return key;
     }
 
     /** The index letter of a name whose first code point other than white space is {@code k}, of syllable {@code s}. */
@@ -218,17 +246,6 @@ public final class PinyinNames {
             if (c >= 'a' && c <= 'z') return Character.toUpperCase(c);
         }
         return OTHER_GROUP;
-    }
-
-    /** The syllable of the code point {@code k}, the name's first, as {@link #syllables} reads it; null if none. */
-    private static Syllable firstSyllable(Text text, int k, Registration data) {
-        if (k == text.length()) return null;
-        Syllable first = NameReadings.first(text.cps[k], data);
-        if (first == null) return null;
-        Surname surname = leadingSurname(text, k, data);
-        if (surname != null) return surname.readings[0][0];
-        Syllable[] word = NameReadings.wordAt(data.words(), text, k);
-        return word != null ? word[0] : first;
     }
 
     /** The lower-case ASCII letter a Latin letter stands for (é is e, Ｂ is b, Ø is o), else 0. */
@@ -269,7 +286,7 @@ public final class PinyinNames {
      */
     public static String sortKey(String name) {
         try (Hold data = Registry.hold(false)) {
-            return sortKey(name, data);
+            return name == null ? sortKey(null, data) : keyOf(name, data);
         }
     }
 
