@@ -18,12 +18,9 @@ cd "$(dirname "$0")/../.."
 . tools/import/sid-packages.sh
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-if [ "${1:-}" = --jars ]; then
-  mkdir -p "$tmp/x/usr/share" && ln -s "$(cd "$2" && pwd)" "$tmp/x/usr/share/java"
-  shift 2
-else
-  sid_fetch "$tmp" "$sid_libphonenumber_java"
-fi
+jars=
+if [ "${1:-}" = --jars ]; then jars=$2; shift 2; fi
+sid_oracle_jars "$tmp" "$jars"
 build=${1:-build}
 source=data/src/services.tsv
 [ -x "$build/contactdata" ] || { echo "check-services: $build/contactdata missing (build first)" >&2; exit 1; }

@@ -17,11 +17,9 @@ cd "$(dirname "$0")/../.."
 . tools/import/sid-packages.sh
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-if [ "${1:-}" = --jars ]; then
-  mkdir -p "$tmp/x/usr/share" && ln -s "$(cd "$2" && pwd)" "$tmp/x/usr/share/java"
-else
-  sid_fetch "$tmp" "$sid_libphonenumber_java"
-fi
+jars=
+if [ "${1:-}" = --jars ]; then jars=$2; shift 2; fi
+sid_oracle_jars "$tmp" "$jars"
 command -v java >/dev/null || { echo "oracle-tables: java missing (bash scripts/setup.sh demo)" >&2; exit 1; }
 out=java/test/resources
 sid_oracle_java "$tmp" numbers >"$tmp/numbers.tsv"

@@ -69,6 +69,18 @@ sid_libphonenumber_java=libphonenumber8-java=8.13.51+ds-6
 sid_libphonenumber_version=8.13.51
 sid_cldr=unicode-cldr-core=48.2-2
 
+# libphonenumber's jars under DIR/x/usr/share/java: those of the folder JARS
+# when one is given (--jars), else fetched from the development suite.
+#   sid_oracle_jars DIR [JARS]
+sid_oracle_jars() {
+  local dir=$1 jars=${2:-}
+  if [ -n "$jars" ]; then
+    mkdir -p "$dir/x/usr/share" && ln -s "$(cd "$jars" && pwd)" "$dir/x/usr/share/java"
+  else
+    sid_fetch "$dir" "$sid_libphonenumber_java"
+  fi
+}
+
 # java -cp of libphonenumber's jars under DIR/x, with the version its output names.
 sid_oracle_java() {
   local dir=$1
