@@ -27,9 +27,10 @@ import java.nio.charset.StandardCharsets;
  * ContactData.register(new File("contactdata.bin"), new File("contactdata.manifest"));
  * </pre>
  *
- * {@code register} reads and checks the whole bundle (about 100 ms cold on a
- * phone): call it from a background thread, at start-up and again after a
- * data update, and let the UI ask {@link #isRegistered()} meanwhile.
+ * {@code register} reads and checks the whole bundle (about 120 ms cold on a
+ * desktop machine, more on a phone): call it from a background thread, at
+ * start-up and again after a data update, and let the UI ask
+ * {@link #isRegistered()} meanwhile.
  *
  * <p>The manifest has one line per table, {@code kind<TAB>key<TAB>offset<TAB>length},
  * offsets from the start of the bundle; lines starting with "#" are comments,
