@@ -5,6 +5,7 @@
 
 #include "Errors.h"
 #include "Text.h"
+#include "Text8.h"
 #include "Tsv.h"
 
 namespace cd {
@@ -116,20 +117,22 @@ void CheckReadings(const Bytes& b, Report* report, std::vector<rf::Record>* out)
   std::vector<std::string> syllables;
   syllables.reserve(static_cast<size_t>(syllableCount));
   std::set<std::string> seen;
+  Text8Reader in(b, at);
   for (int i = 0; i < syllableCount; ++i) {
-    if (at >= b.size() || b.size() - at - 1 < b[at]) {
-      report->Error("readings-truncated", static_cast<int64_t>(at), "syllable " + std::to_string(i) + " runs past the end");
+    const auto where = static_cast<int64_t>(in.at());
+    std::string s;
+    if (!in.Next(&s)) {
+      report->Error("readings-truncated", where, "syllable " + std::to_string(i) + " runs past the end");
       return;
     }
-    std::string s(b.begin() + static_cast<std::ptrdiff_t>(at + 1), b.begin() + static_cast<std::ptrdiff_t>(at + 1 + b[at]));
     const std::string fault = SyllableFault(s);
-    if (!fault.empty()) report->Error("readings-syllable", static_cast<int64_t>(at), "syllable " + std::to_string(i) + ": " + fault);
+    if (!fault.empty()) report->Error("readings-syllable", where, "syllable " + std::to_string(i) + ": " + fault);
     if (!seen.insert(s).second) {
-      report->Error("readings-syllable", static_cast<int64_t>(at), "syllable " + std::to_string(i) + " repeats " + ShownText(s));
+      report->Error("readings-syllable", where, "syllable " + std::to_string(i) + " repeats " + ShownText(s));
     }
     syllables.push_back(std::move(s));
-    at += 1 + static_cast<size_t>(b[at]);
   }
+  at = in.at();
   uint32_t previous = 0;
   int64_t read = 0;
   for (; read < count; ++read) {

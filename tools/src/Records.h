@@ -1,6 +1,6 @@
 // What the builders and checkers of the record tables the kit reads (the
 // surname and service-number tables) share: byte order, one key per source
-// line, and u8-length texts read within bounds.
+// line, and u8-length texts read within bounds (Text8.h).
 #ifndef TOOLS_RECORDS_H_
 #define TOOLS_RECORDS_H_
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Errors.h"
+#include "Text8.h"
 
 namespace cd {
 
@@ -37,26 +38,6 @@ void SortUniqueByBytes(const std::string& path, std::vector<Record>* records, Ke
     }
   }
 }
-
-// Reads u8-length texts one after another from `at` on.
-class Text8Reader {
- public:
-  Text8Reader(const std::vector<unsigned char>& b, size_t at) : b_(b), at_(at) {}
-  // The next text, or false when it runs past the end.
-  bool Next(std::string* s) {
-    if (at_ >= b_.size() || b_.size() - at_ - 1 < b_[at_]) return false;
-    const size_t n = b_[at_];
-    s->assign(b_.begin() + static_cast<std::ptrdiff_t>(at_ + 1), b_.begin() + static_cast<std::ptrdiff_t>(at_ + 1 + n));
-    at_ += 1 + n;
-    return true;
-  }
-  [[nodiscard]] size_t at() const { return at_; }
-  void Skip(size_t n) { at_ += n; }
-
- private:
-  const std::vector<unsigned char>& b_;
-  size_t at_;
-};
 
 }  // namespace cd
 

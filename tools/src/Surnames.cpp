@@ -124,23 +124,15 @@ void CheckSurnames(const Bytes& b, Report* report, std::vector<sf::Record>* out)
                   "record count " + std::to_string(count) + " outside 1.." + std::to_string(sf::kMaxRecords));
     return;
   }
-  size_t at = sf::kHeaderSize;
-  // The next u8-length text at `at`, or false when it runs past the end.
-  auto text8 = [&b, &at](std::string* s) {
-    if (at >= b.size() || b.size() - at - 1 < b[at]) return false;
-    const size_t n = b[at];
-    s->assign(b.begin() + static_cast<std::ptrdiff_t>(at + 1), b.begin() + static_cast<std::ptrdiff_t>(at + 1 + n));
-    at += 1 + n;
-    return true;
-  };
+  Text8Reader in(b, sf::kHeaderSize);
   for (int i = 0; i < count; ++i) {
     sf::Record r;
-    r.offset = static_cast<int64_t>(at);
+    r.offset = static_cast<int64_t>(in.at());
     const std::string which = "record " + std::to_string(i) + ": ";
     auto truncated = [&]() {
       report->Error("surnames-truncated", r.offset, which + "runs past the end of the table");
     };
-    if (!text8(&r.surname)) return truncated();
+    if (!in.Next(&r.surname)) return truncated();
     std::vector<uint32_t> cps;
     std::string fault = SurnameFault(r.surname, &cps);
     if (!fault.empty()) {
@@ -158,18 +150,18 @@ void CheckSurnames(const Bytes& b, Report* report, std::vector<sf::Record>* out)
                     which + ShownText(r.surname) + (same ? " repeats the surname before it" : " comes after " + ShownText(records.back().surname)) +
                         ": surnames must ascend by their bytes, each once");
     }
-    if (at >= b.size()) return truncated();
-    const size_t readings = b[at];
+    if (in.at() >= b.size()) return truncated();
+    const size_t readings = b[in.at()];
     if (readings < 1 || readings > sf::kMaxReadings) {
-      report->Error("surnames-reading-count", static_cast<int64_t>(at),
+      report->Error("surnames-reading-count", static_cast<int64_t>(in.at()),
                     which + std::to_string(readings) + " readings (1 to " + std::to_string(sf::kMaxReadings) + ")");
     }
-    ++at;
+    in.Skip(1);
     for (size_t k = 0; k < readings; ++k) {
       std::vector<std::string> reading(cps.size());
       for (std::string& syllable : reading) {
-        const int64_t where = static_cast<int64_t>(at);
-        if (!text8(&syllable)) return truncated();
+        const int64_t where = static_cast<int64_t>(in.at());
+        if (!in.Next(&syllable)) return truncated();
         fault = SyllableFault(syllable);
         if (!fault.empty()) report->Error("surnames-syllable", where, which + fault);
         if (syllable == "/" && cps.size() > 1) {
@@ -179,16 +171,17 @@ void CheckSurnames(const Bytes& b, Report* report, std::vector<sf::Record>* out)
       }
       r.readings.push_back(std::move(reading));
     }
-    const int64_t where = static_cast<int64_t>(at);
-    if (!text8(&r.reference)) return truncated();
+    const int64_t where = static_cast<int64_t>(in.at());
+    if (!in.Next(&r.reference)) return truncated();
     fault = ReferenceFault(r.reference);
     if (!fault.empty()) report->Error("surnames-reference", where, which + fault);
     records.push_back(std::move(r));
     report->summary = "surname table, " + std::to_string(records.size()) + " surname" + (records.size() == 1 ? "" : "s");
     if (out != nullptr) out->push_back(records.back());
   }
-  if (at < b.size()) {
-    report->Error("surnames-leftover", static_cast<int64_t>(at), std::to_string(b.size() - at) + " bytes after the last record");
+  if (in.at() < b.size()) {
+    report->Error("surnames-leftover", static_cast<int64_t>(in.at()),
+                  std::to_string(b.size() - in.at()) + " bytes after the last record");
   }
 }
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "Coding.h"
+#include "Text8.h"
 
 namespace cd::readingsformat {
 
@@ -67,10 +68,7 @@ inline std::vector<unsigned char> Encode(const std::vector<Record>& records) {
   AppendFixed16LE(&out, static_cast<int16_t>(kVersion));
   AppendFixed16LE(&out, static_cast<int16_t>(syllables.size()));
   AppendFixed32LE(&out, static_cast<int32_t>(records.size()));
-  for (const std::string* s : syllables) {
-    out.push_back(static_cast<unsigned char>(s->size()));
-    out.insert(out.end(), s->begin(), s->end());
-  }
+  for (const std::string* s : syllables) AppendText8(&out, *s);
   for (const Record& r : records) {
     AppendFixed32LE(&out, static_cast<int32_t>(r.code));
     out.push_back(static_cast<unsigned char>(r.readings.size()));

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "Coding.h"
+#include "Text8.h"
 
 namespace cd::servicesformat {
 
@@ -56,14 +57,10 @@ inline std::vector<unsigned char> Encode(const std::vector<Record>& records) {
   std::vector<unsigned char> out(kMagic, kMagic + 4);
   AppendFixed16LE(&out, static_cast<int16_t>(kVersion));
   AppendFixed16LE(&out, static_cast<int16_t>(records.size()));
-  auto text8 = [&out](const std::string& s) {
-    out.push_back(static_cast<unsigned char>(s.size()));
-    out.insert(out.end(), s.begin(), s.end());
-  };
   for (const Record& r : records) {
-    text8(r.number);
-    text8(r.name);
-    text8(r.reference);
+    AppendText8(&out, r.number);
+    AppendText8(&out, r.name);
+    AppendText8(&out, r.reference);
   }
   return out;
 }

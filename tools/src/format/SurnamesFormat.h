@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "Coding.h"
+#include "Text8.h"
 
 namespace cd::surnamesformat {
 
@@ -57,17 +58,13 @@ inline std::vector<unsigned char> Encode(const std::vector<Record>& records) {
   std::vector<unsigned char> out(kMagic, kMagic + 4);
   AppendFixed16LE(&out, static_cast<int16_t>(kVersion));
   AppendFixed16LE(&out, static_cast<int16_t>(records.size()));
-  auto text8 = [&out](const std::string& s) {
-    out.push_back(static_cast<unsigned char>(s.size()));
-    out.insert(out.end(), s.begin(), s.end());
-  };
   for (const Record& r : records) {
-    text8(r.surname);
+    AppendText8(&out, r.surname);
     out.push_back(static_cast<unsigned char>(r.readings.size()));
     for (const std::vector<std::string>& reading : r.readings) {
-      for (const std::string& syllable : reading) text8(syllable);
+      for (const std::string& syllable : reading) AppendText8(&out, syllable);
     }
-    text8(r.reference);
+    AppendText8(&out, r.reference);
   }
   return out;
 }
