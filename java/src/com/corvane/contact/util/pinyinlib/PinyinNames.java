@@ -196,8 +196,13 @@ public final class PinyinNames {
 
     private static String indexLetter(String name, Hold data) {
         if (name == null) return "#";
-        // The key starts with the name's group: one reading serves both calls, which a list makes of every name.
-        char group = keyOf(name, data).charAt(0);
+        // One reading serves both calls, which a list makes of every name.
+        return letterOf(keyOf(name, data));
+    }
+
+    /** The index letter a sort key starts with: the name's group, "#" for the other names. */
+    private static String letterOf(String key) {
+        char group = key.charAt(0);
         return group == OTHER_GROUP ? "#" : String.valueOf(group);
     }
 
@@ -358,9 +363,7 @@ public final class PinyinNames {
     public static ListForms listForms(String name) {
         try (Hold data = Registry.hold(false)) {
             String key = sortKey(name, data);
-            // The key starts with the group indexLetter gives, the same reading of the same trimmed text.
-            char group = key.charAt(0);
-            return new ListForms(name == null ? "" : name, group == OTHER_GROUP ? "#" : String.valueOf(group), key);
+            return new ListForms(name == null ? "" : name, letterOf(key), key);
         }
     }
 
